@@ -1,0 +1,27 @@
+// The one buffer through which the split and the combine move every byte.
+#pragma once
+
+#include "BlockFile.h"
+
+#include <cstddef>
+#include <memory>
+
+// Chosen by measurement (bench/): large enough that a copy runs at the speed of cp, small
+// enough that memory stays the same whatever the size of the files.
+constexpr std::size_t CopyBlockSize = 1024 * 1024;
+
+class CopyBlock {
+public:
+    CopyBlock() : bytes_(new char[CopyBlockSize]) {}
+    char* Bytes() { return bytes_.get(); }
+
+    // Reads up to count bytes (at most CopyBlockSize) from the file into the block.
+    std::size_t ReadFrom(BlockFile& file, std::size_t count);
+    // Writes the first count bytes of the block to the file. A write that takes only part is
+    // followed by another for the rest, so that the system can name what stopped it; one that
+    // takes nothing without an error raises EInOutError with ShortWriteCode.
+    void WriteTo(BlockFile& file, std::size_t count);
+
+private:
+    std::unique_ptr<char[]> bytes_;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <string>
+
+// The absolute form of a path, with every component under its long name where the system
+// has short ones. Raises EInOutError only when the system cannot form an absolute path.
+std::string ExpandLongFileName(const std::string& path);

@@ -1,0 +1,45 @@
+// Path normalisation on Windows: the full path, then its long form where the input was
+// already absolute. Buffers are sized from the system's answer, so a long path comes back whole.
+#include "FileNameHandler.h"
+
+#include "startup/Failures.h"
+
+#include <windows.h>
+
+namespace {
+
+// Calls a lookup that answers with the room it needs when the buffer is too small; returns
+// false when the lookup fails.
+template <typename Lookup>
+bool LookUp(Lookup lookup, std::string& result)
+{
+    DWORD needed = lookup(nullptr, 0);
+    while (needed != 0) {
+        std::string buffer(needed, '\0');
+        const DWORD written = lookup(buffer.data(), needed);
+        if (written == 0) break;
+        if (written < needed) {
+            buffer.resize(written);
+            result = std::move(buffer);
+            return true;
+        }
+        needed = written;  // the path grew meanwhile; try again with the room it asks for now
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string ExpandLongFileName(const std::string& path)
+{
+    std::string fullPath;
+    const bool found = LookUp(
+        [&](char* buffer, DWORD room) { return GetFullPathNameA(path.c_str(), room, buffer, nullptr); }, fullPath);
+    if (!found) throw EInOutError(GetLastError());
+    if (fullPath != path) return fullPath;
+
+    std::string longPath;
+    if (LookUp([&](char* buffer, DWORD room) { return GetLongPathNameA(path.c_str(), buffer, room); }, longPath))
+        return longPath;
+    return fullPath;
+}

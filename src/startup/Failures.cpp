@@ -1,0 +1,54 @@
+#include "Failures.h"
+
+EInOutError::EInOutError(std::uint32_t code) : Exception(InOutErrorMessage(code)), code_(code) {}
+
+std::string InOutErrorMessage(std::uint32_t code)
+{
+    switch (code) {
+    case 2: return "File not found";
+    case 3: return "Invalid filename";
+    case 4: return "Too many open files";
+    case 5: return "File access denied";
+    case 100: return "Read beyond end of file";
+    case 101: return "Disk full";
+    case 106: return "Invalid numeric input";
+    default: return "I/O error " + std::to_string(code);
+    }
+}
+
+EConvertError NotAnInteger(const std::string& text)
+{
+    return EConvertError("'" + text + "' is not a valid integer value");
+}
+
+EConvertError PieceSizeOutOfRange(const std::string& text, int minK, int maxK)
+{
+    return EConvertError("'" + text + "' is not a valid piece size: enter " + std::to_string(minK) + " to " +
+                         std::to_string(maxK) + " K");
+}
+
+ERegistryException InvalidDataType(const std::string& valueName)
+{
+    return ERegistryException("Invalid data type for '" + valueName + "'");
+}
+
+ERegistryException FailedToGetData(const std::string& valueName)
+{
+    return ERegistryException("Failed to get data for '" + valueName + "'");
+}
+
+ERegistryException FailedToSetData(const std::string& valueName)
+{
+    return ERegistryException("Failed to set data for '" + valueName + "'");
+}
+
+EOutOfMemory OutOfMemory()
+{
+    return EOutOfMemory("Out of memory");
+}
+
+std::string FailureBoxText(const std::string& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
+    return message;
+}

@@ -1,0 +1,61 @@
+// The failure kinds of Tesselo and the one table of their messages.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+    // The kind's own name, as a failure box outside every guard shows it.
+    virtual const char* KindName() const { return "Exception"; }
+};
+
+#define TESSELO_FAILURE_KIND(Kind, Base)                                     \
+    class Kind : public Base {                                               \
+    public:                                                                  \
+        using Base::Base;                                                    \
+        const char* KindName() const override { return #Kind; }             \
+    }
+
+TESSELO_FAILURE_KIND(EAbort, Exception);
+TESSELO_FAILURE_KIND(EConvertError, Exception);
+TESSELO_FAILURE_KIND(ERegistryException, Exception);
+TESSELO_FAILURE_KIND(EHeapException, Exception);
+TESSELO_FAILURE_KIND(EOutOfMemory, EHeapException);
+
+#undef TESSELO_FAILURE_KIND
+
+// A failed file operation, with the code the operating system gave for it (or one of the
+// file layer's own codes 100 to 106).
+class EInOutError : public Exception {
+public:
+    explicit EInOutError(std::uint32_t code);
+    std::uint32_t ErrorCode() const { return code_; }
+    const char* KindName() const override { return "EInOutError"; }
+
+private:
+    std::uint32_t code_;
+};
+
+// The file layer's own code for a write that took fewer bytes than it was given.
+constexpr std::uint32_t ShortWriteCode = 101;
+
+std::string InOutErrorMessage(std::uint32_t code);
+
+// "'%s' is not a valid integer value", quoting the text exactly as typed.
+EConvertError NotAnInteger(const std::string& text);
+// A whole number that lies outside the piece sizes Tesselo can cut.
+EConvertError PieceSizeOutOfRange(const std::string& text, int minK, int maxK);
+
+ERegistryException InvalidDataType(const std::string& valueName);
+ERegistryException FailedToGetData(const std::string& valueName);
+ERegistryException FailedToSetData(const std::string& valueName);
+
+EOutOfMemory OutOfMemory();
+
+// The text a failure box shows for a message: a period is added when the last character's
+// code lies above that of the period.
+std::string FailureBoxText(const std::string& message);

@@ -1,0 +1,69 @@
+#include "pieces/PieceSet.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+TEST(MakePieceName, WritesTheOrdinalWithAtLeastThreeDigitsNeverCut)
+{
+    const struct {
+        std::int32_t ordinal;
+        const char* name;
+    } cases[] = {
+        {1, "report.doc.001.split"},       {10, "report.doc.010.split"},       {42, "report.doc.042.split"},
+        {100, "report.doc.100.split"},     {999, "report.doc.999.split"},      {1000, "report.doc.1000.split"},
+        {123456, "report.doc.123456.split"}, {2147483647, "report.doc.2147483647.split"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MakePieceName("report.doc", c.ordinal), c.name);
+    EXPECT_EQ(MakePieceName("C:\\Data\\Report.DOC", 2), "C:\\Data\\Report.DOC.002.split");
+}
+
+TEST(PieceBasePath, RemovesTheLastTenCharacters)
+{
+    EXPECT_EQ(PieceBasePath("report.doc.001.split"), "report.doc");
+    EXPECT_EQ(PieceBasePath("0123456789"), "");
+    EXPECT_EQ(PieceBasePath("123456789"), "");
+    EXPECT_EQ(PieceBasePath(""), "");
+    EXPECT_EQ(PieceBasePath("a.001.split"), "a");
+    EXPECT_EQ(PieceBasePath("abcdefghijk"), "a");
+    EXPECT_EQ(PieceBasePath(MakePieceName("/d/report", 7)), PieceBasePath(MakePieceName("/d/report", 999)));
+    // Longer suffixes keep their first characters: the dot, then leading digits.
+    EXPECT_EQ(PieceBasePath(MakePieceName("/d/report", 1000)), "/d/report.");
+    EXPECT_EQ(PieceBasePath(MakePieceName("/d/report", 10000)), "/d/report.1");
+}
+
+TEST(ListPieces, StopsAtTheFirstMissingOrdinal)
+{
+    TempFolder folder;
+    const std::string base = folder / "data.bin";
+    EXPECT_TRUE(ListPieces(base).empty());
+
+    for (int ordinal : {1, 2, 4}) WriteWholeFile(MakePieceName(base, ordinal), "x");
+    const std::vector<std::string> expected = {MakePieceName(base, 1), MakePieceName(base, 2)};
+    EXPECT_EQ(ListPieces(base), expected);
+
+    // A folder named like piece 3 is no piece: the set still ends at 2.
+    MakeFolder(MakePieceName(base, 3));
+    EXPECT_EQ(ListPieces(base), expected);
+}
+
+TEST(ListPieces, FindsNothingWithoutPieceOneAndNothingInAMissingFolder)
+{
+    TempFolder folder;
+    const std::string base = folder / "data.bin";
+    WriteWholeFile(MakePieceName(base, 2), "x");
+    WriteWholeFile(MakePieceName(base, 3), "x");
+    EXPECT_TRUE(ListPieces(base).empty());
+    EXPECT_TRUE(ListPieces(folder / "missing/data.bin").empty());
+}
+
+TEST(ListPieces, GoesOnPast999WithLongerNames)
+{
+    TempFolder folder;
+    const std::string base = folder / "d";
+    for (int ordinal = 1; ordinal <= 1001; ++ordinal) WriteWholeFile(MakePieceName(base, ordinal), "");
+    const std::vector<std::string> pieces = ListPieces(base);
+    ASSERT_EQ(pieces.size(), 1001u);
+    EXPECT_EQ(pieces[999], MakePieceName(base, 1000));
+    EXPECT_EQ(pieces[1000], folder / "d.1001.split");
+}

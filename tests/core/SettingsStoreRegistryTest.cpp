@@ -1,0 +1,102 @@
+// The settings store against the real registry (of the Wine prefix under test).
+#include "settings/SettingsStore.h"
+#include "startup/Failures.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace {
+
+constexpr const char* KeyPath = "Software\\Oxwald\\Tesselo";
+
+class SettingsStoreRegistry : public ::testing::Test {
+protected:
+    void SetUp() override { RegDeleteKeyA(HKEY_LOCAL_MACHINE, KeyPath); }
+    void TearDown() override { RegDeleteKeyA(HKEY_LOCAL_MACHINE, KeyPath); }
+
+    static void Plant(DWORD type, const void* data, DWORD size)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, "MaxSize", 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+
+    static bool Stored(DWORD& type, std::string& data)
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        char buffer[256];
+        DWORD size = sizeof buffer;
+        const bool found = RegQueryValueExA(key, "MaxSize", nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) ==
+                           ERROR_SUCCESS;
+        RegCloseKey(key);
+        data.assign(buffer, found ? size : 0);
+        return found;
+    }
+
+    static bool KeyExists()
+    {
+        HKEY key = nullptr;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, KeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+        RegCloseKey(key);
+        return true;
+    }
+};
+
+std::string MessageOf(void (*call)())
+{
+    try {
+        call();
+    } catch (const ERegistryException& failure) {
+        return failure.Message();
+    }
+    return "no failure";
+}
+
+}  // namespace
+
+TEST_F(SettingsStoreRegistry, ALoadWithNothingStoredCreatesTheKeyAndGivesEmptyText)
+{
+    ASSERT_FALSE(KeyExists());
+    EXPECT_EQ(LoadMaxSize(), "");
+    EXPECT_TRUE(KeyExists());
+}
+
+TEST_F(SettingsStoreRegistry, SavesTheTextAsTypedWithOneZeroByte)
+{
+    for (const std::string text : {"1000", "  $40", "not a number", ""}) {
+        SaveMaxSize(text);
+        DWORD type = 0;
+        std::string data;
+        ASSERT_TRUE(Stored(type, data));
+        EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+        EXPECT_EQ(data, text + '\0');
+        EXPECT_EQ(LoadMaxSize(), text);
+    }
+}
+
+TEST_F(SettingsStoreRegistry, ReadsTextUpToItsFirstZeroByteUnexpanded)
+{
+    Plant(REG_SZ, "12\0junk", 7);
+    EXPECT_EQ(LoadMaxSize(), "12");
+    Plant(REG_SZ, "34", 2);
+    EXPECT_EQ(LoadMaxSize(), "34");
+    Plant(REG_EXPAND_SZ, "%TEMP%5\0", 8);
+    EXPECT_EQ(LoadMaxSize(), "%TEMP%5");
+    Plant(REG_BINARY, "", 0);
+    EXPECT_EQ(LoadMaxSize(), "");
+}
+
+TEST_F(SettingsStoreRegistry, AValueThatIsNoTextIsAnInvalidDataTypeUntilSavedOver)
+{
+    const DWORD number = 1000;
+    Plant(REG_DWORD, &number, sizeof number);
+    EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Invalid data type for 'MaxSize'");
+    Plant(REG_MULTI_SZ, "1\0002\0\0", 5);
+    EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Invalid data type for 'MaxSize'");
+
+    SaveMaxSize("77");
+    EXPECT_EQ(LoadMaxSize(), "77");
+}

@@ -1,0 +1,49 @@
+#include "pieces/SizeText.h"
+#include "startup/Failures.h"
+
+#include <gtest/gtest.h>
+
+TEST(ConvertSizeText, AcceptsDecimalAndHexadecimalForms)
+{
+    const struct {
+        const char* text;
+        std::int32_t value;
+    } cases[] = {
+        {"1000", 1000},       {"007", 7},           {"  42", 42},          {"+5", 5},
+        {"-5", -5},           {"0", 0},             {"$64", 100},          {"x64", 100},
+        {"X64", 100},         {"0x64", 100},        {"0X64", 100},         {"$aB", 171},
+        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"$FFFFFFFF", -1},
+        {"0x7fffffff", 2147483647}, {"   $0001", 1},  {"00000000000000000001", 1},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ConvertSizeText(c.text), c.value) << c.text;
+}
+
+TEST(ConvertSizeText, RefusesAnythingElseQuotingTheTextAsTyped)
+{
+    for (const char* text : {"", "   ", "12a", "12 ", " 12 ", "\t12", "1 2", "+", "-", "$", "0x", "x", "-$10",
+                             "+0x10", "- 5", "2147483648", "-2147483649", "$100000000", "0x1FFFFFFFF", "1.5",
+                             "1e3", "1,000", "$g"}) {
+        try {
+            ConvertSizeText(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const EConvertError& failure) {
+            EXPECT_EQ(failure.Message(), std::string("'") + text + "' is not a valid integer value");
+        }
+    }
+}
+
+TEST(MaxPieceBytes, TakesOneTo2097151K)
+{
+    EXPECT_EQ(MaxPieceBytes("1"), 1024);
+    EXPECT_EQ(MaxPieceBytes(" 1000"), 1024000);
+    EXPECT_EQ(MaxPieceBytes("2097151"), 2147482624);
+    for (const char* text : {"0", "-1", "2097152", "$FFFFFFFF", "$200000"}) {
+        try {
+            MaxPieceBytes(text);
+            ADD_FAILURE() << "accepted '" << text << "'";
+        } catch (const EConvertError& failure) {
+            EXPECT_EQ(failure.Message(), std::string("'") + text + "' is not a valid piece size: enter 1 to 2097151 K");
+        }
+    }
+    EXPECT_THROW(MaxPieceBytes("12a"), EConvertError);
+}

@@ -1,0 +1,155 @@
+#include "pieces/BlockFile.h"
+#include "pieces/PieceSet.h"
+#include "pieces/SplitFile.h"
+#include "startup/Failures.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::int64_t> PieceSizes(const std::string& base)
+{
+    std::vector<std::int64_t> sizes;
+    for (const std::string& piece : ListPieces(base)) sizes.push_back(SizeOf(piece));
+    return sizes;
+}
+
+std::string Joined(const std::string& base)
+{
+    std::string bytes;
+    for (const std::string& piece : ListPieces(base)) bytes += ReadWholeFile(piece);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(SplitFile, CutsIntoFullPiecesAndARest)
+{
+    const struct {
+        std::size_t length;
+        const char* sizeText;
+        std::vector<std::int64_t> pieces;
+    } cases[] = {
+        {2560000, "1000", {1024000, 1024000, 512000}},
+        {2 * 3072, "3", {3072, 3072}},
+        {2 * 3072 + 1, "3", {3072, 3072, 1}},
+        {1, "1", {1}},
+        {1, "2097151", {1}},
+        {0, "5", {}},
+        {5000, "$1", {1024, 1024, 1024, 1024, 904}},
+        {3000, "  2", {2048, 952}},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string source = folder / "report.doc";
+        const std::string bytes = PatternBytes(c.length, static_cast<std::uint32_t>(c.length));
+        WriteWholeFile(source, bytes);
+        SplitFile(source, c.sizeText);
+        EXPECT_EQ(PieceSizes(source), c.pieces) << c.length << " bytes in pieces of " << c.sizeText;
+        EXPECT_EQ(Joined(source), bytes);
+        EXPECT_EQ(ReadWholeFile(source), bytes);
+    }
+}
+
+TEST(SplitFile, NamesThePiecesAfterTheSource)
+{
+    TempFolder folder;
+    const std::string source = folder / "report.doc";
+    WriteWholeFile(source, PatternBytes(2560000, 7));
+    SplitFile(source, "1000");
+    for (const char* name : {"report.doc.001.split", "report.doc.002.split", "report.doc.003.split"})
+        EXPECT_TRUE(FileExists(folder / name)) << name;
+    EXPECT_FALSE(FileExists(folder / "report.doc.004.split"));
+}
+
+TEST(SplitFile, OverwritesPiecesOfTheSameOrdinalAndLeavesHigherOnes)
+{
+    TempFolder folder;
+    const std::string source = folder / "data";
+    const std::string bytes = PatternBytes(3000, 3);
+    WriteWholeFile(source, bytes);
+    WriteWholeFile(MakePieceName(source, 2), std::string(9000, 'z'));
+    WriteWholeFile(MakePieceName(source, 5), "old five");
+    SplitFile(source, "1");
+    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), bytes.substr(1024, 1024));
+    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 3)), bytes.substr(2048));
+    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 5)), "old five");
+
+    const std::string first = ReadWholeFile(MakePieceName(source, 1));
+    SplitFile(source, "1");
+    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), first);
+}
+
+TEST(SplitFile, ReportsAMissingSourceBeforeABadSize)
+{
+    TempFolder folder;
+    try {
+        SplitFile(folder / "missing.doc", "12a");
+        FAIL() << "no failure";
+    } catch (const EInOutError& failure) {
+        EXPECT_EQ(failure.ErrorCode(), 2u);
+        EXPECT_EQ(failure.Message(), "File not found");
+    }
+    try {
+        SplitFile(folder / "missing/x.doc", "1");
+        FAIL() << "no failure";
+    } catch (const EInOutError& failure) {
+        EXPECT_EQ(failure.ErrorCode(), 3u);
+    }
+}
+
+TEST(SplitFile, ABadOrOutOfRangeSizeWritesNoPiece)
+{
+    TempFolder folder;
+    const std::string source = folder / "data";
+    WriteWholeFile(source, PatternBytes(5000, 1));
+    for (const char* text : {"12a", "", " 12 ", "0", "-3", "2097152", "$FFFFFFFF"}) {
+        EXPECT_THROW(SplitFile(source, text), EConvertError) << text;
+        EXPECT_FALSE(FileExists(MakePieceName(source, 1))) << text;
+    }
+    // The failed runs left nothing open: the source can be removed and written again.
+    EXPECT_TRUE(DeletePiece(source));
+}
+
+TEST(SplitFile, ASourceThatMayNotBeWrittenFailsBeforeAnyPiece)
+{
+    TempFolder folder;
+    const std::string source = folder / "data";
+    WriteWholeFile(source, "read-only");
+    Unwritable lock(source);
+    try {
+        SplitFile(source, "1");
+        FAIL() << "no failure";
+    } catch (const EInOutError& failure) {
+        EXPECT_EQ(failure.ErrorCode(), 5u);
+        EXPECT_EQ(failure.Message(), "File access denied");
+    }
+    EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
+}
+
+TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)
+{
+    REQUIRE_SPECIAL_FILES();
+    // 40 KiB of the disk's 64 KiB hold the source; the second 16 KiB piece does not fit.
+    const std::string source = SpecialPath("full/source.bin");
+    const std::string bytes = PatternBytes(40 * 1024, 11);
+    WriteWholeFile(source, bytes);
+    try {
+        SplitFile(source, "16");
+        FAIL() << "no failure";
+    } catch (const EInOutError& failure) {
+        EXPECT_EQ(failure.ErrorCode(), 112u);
+        EXPECT_EQ(failure.Message(), "I/O error 112");
+    }
+    EXPECT_EQ(ReadWholeFile(source), bytes);
+    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), bytes.substr(0, 16 * 1024));
+    const std::string second = ReadWholeFile(MakePieceName(source, 2));
+    EXPECT_LT(second.size(), 16u * 1024);
+    EXPECT_EQ(second, bytes.substr(16 * 1024, second.size()));
+    EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
+    for (int ordinal : {1, 2}) EXPECT_TRUE(DeletePiece(MakePieceName(source, ordinal)));
+    EXPECT_TRUE(DeletePiece(source));
+}

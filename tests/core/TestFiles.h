@@ -1,0 +1,56 @@
+// Real files in a temporary folder, for the core tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// A fresh, empty folder under the system's temporary folder, removed with everything in it
+// when the test ends.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    // The path of a name inside the folder, in the form the program is given paths.
+    std::string operator/(const std::string& name) const;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// Bytes that differ from file to file and from offset to offset.
+std::string PatternBytes(std::size_t length, std::uint32_t seed);
+
+void WriteWholeFile(const std::string& path, const std::string& bytes);
+std::string ReadWholeFile(const std::string& path);
+bool FileExists(const std::string& path);
+bool FolderExists(const std::string& path);
+void MakeFolder(const std::string& path);
+std::int64_t SizeOf(const std::string& path);
+
+// A place prepared by tests/fixtures/special-files.sh ("full/name" ...), as a path this
+// program can open; empty when the tests run without that fixture.
+std::string SpecialPath(const std::string& relative);
+
+// The path under which this program sees an absolute path of the host's file system.
+std::string HostPath(const std::string& unixPath);
+
+// While it lives, the system refuses to write the file or folder, to everyone. On POSIX as
+// root that takes the immutable flag (root ignores file modes); elsewhere the file's
+// read-only attribute or mode.
+class Unwritable {
+public:
+    explicit Unwritable(std::string path);
+    ~Unwritable();
+    Unwritable(const Unwritable&) = delete;
+    Unwritable& operator=(const Unwritable&) = delete;
+
+private:
+    std::string path_;
+};
+
+#define REQUIRE_SPECIAL_FILES()                                                                          \
+    if (SpecialPath("").empty()) GTEST_SKIP() << "needs the special_files fixture (run through ctest)"

@@ -1,0 +1,80 @@
+// What only Windows has: share modes, short names, its own rules for names.
+#include "pieces/BlockFile.h"
+#include "pieces/FileNameHandler.h"
+#include "startup/Failures.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace {
+
+std::uint32_t OpenErrorCode(const std::string& name)
+{
+    try {
+        OpenExisting(name);
+    } catch (const EInOutError& failure) {
+        return failure.ErrorCode();
+    }
+    return 0;
+}
+
+}  // namespace
+
+TEST(Win32Files, AFileHeldWithoutSharingIsInUse)
+{
+    TempFolder folder;
+    const std::string name = folder / "held.bin";
+    WriteWholeFile(name, "x");
+    const HANDLE held = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(OpenErrorCode(name), 32u);
+    CloseHandle(held);
+    EXPECT_EQ(OpenErrorCode(name), 0u);
+}
+
+TEST(Win32Files, OpenFilesAreSharedForReadingAndWritingButNotDeleting)
+{
+    TempFolder folder;
+    const std::string name = folder / "shared.bin";
+    WriteWholeFile(name, "x");
+    BlockFile file = OpenExisting(name);
+    const HANDLE other = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(other, INVALID_HANDLE_VALUE);
+    CloseHandle(other);
+    EXPECT_FALSE(DeletePiece(name));
+    CloseFile(file);
+    EXPECT_TRUE(DeletePiece(name));
+}
+
+TEST(Win32Files, AnInvalidNameIsRefusedWithItsCode)
+{
+    TempFolder folder;
+    try {
+        CreateOrTruncate(folder / "a<b");
+        FAIL() << "no failure";
+    } catch (const EInOutError& failure) {
+        EXPECT_EQ(failure.ErrorCode(), 123u);
+        EXPECT_EQ(failure.Message(), "I/O error 123");
+    }
+}
+
+TEST(Win32Files, AnAbsoluteShortPathComesBackUnderItsLongName)
+{
+    TempFolder folder;
+    const std::string longFolder = ExpandLongFileName(folder / "A Long Folder Name");
+    CreateDirectoryA(longFolder.c_str(), nullptr);
+    const std::string longPiece = longFolder + "\\Quarterly report.doc.001.split";
+    WriteWholeFile(longPiece, "x");
+
+    char shortPiece[MAX_PATH];
+    ASSERT_NE(GetShortPathNameA(longPiece.c_str(), shortPiece, MAX_PATH), 0u);
+    ASSERT_NE(std::string(shortPiece), longPiece) << "no short name to test with";
+    EXPECT_EQ(ExpandLongFileName(shortPiece), longPiece);
+
+    // A short name that names no file stays as it is.
+    DeleteFileA(longPiece.c_str());
+    EXPECT_EQ(ExpandLongFileName(shortPiece), std::string(shortPiece));
+}
