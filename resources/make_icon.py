@@ -58,7 +58,7 @@ def page_ink(x, y, w, h, fold):
 
 
 def text_ink(x, y, w, layout):
-    """Text lines: each row a little shorter than the one before, then a break."""
+    """Whether (x, y) is on a line of text; lines come in threes of falling length."""
     rows = layout['text']
     if y not in rows or x < 2:
         return False
@@ -101,11 +101,6 @@ def row_bytes(bits_per_row):
 def icon_image(picture, bpp):
     """One classic icon image: header, palette, colour bitmap, then the AND mask."""
     size = len(picture)
-    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, bpp, 0,
-                         0, 0, 0, 0, 0)
-    palette = b''
-    if bpp == 4:
-        palette = b''.join(bytes((b, g, r, 0)) for r, g, b in PALETTE16)
     xor = bytearray()
     mask = bytearray()
     for row in reversed(picture):           # bitmaps are stored bottom row first
@@ -120,14 +115,18 @@ def icon_image(picture, bpp):
                 line += bytes((b, g, r))
         line += bytes(row_bytes(size * bpp) - len(line))
         xor += line
-        bits = bytearray(row_bytes(size))
+        bits = bytearray(row_bytes(size))  # a set bit lets the background through
         for x, ink in enumerate(row):
             if ink is None:
                 bits[x // 8] |= 0x80 >> (x % 8)
         mask += bits
-    body = header + palette + bytes(xor) + bytes(mask)
-    size_image = len(xor) + len(mask)
-    return body[:20] + struct.pack('<I', size_image) + body[24:]
+    # BITMAPINFOHEADER; the height counts the colour bitmap and the mask together.
+    header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, bpp, 0,
+                         len(xor) + len(mask), 0, 0, 0, 0)
+    palette = b''
+    if bpp == 4:
+        palette = b''.join(bytes((b, g, r, 0)) for r, g, b in PALETTE16)
+    return header + palette + bytes(xor) + bytes(mask)
 
 
 def ico_file(images):

@@ -37,15 +37,11 @@ TEST(BlockFile, OpeningFailsWithTheCodeOfTheSituation)
 
 TEST(BlockFile, AFileThatMayNotBeWrittenIsRefused)
 {
-    TempFolder folder;
-    const std::string name = folder / "locked.bin";
-    WriteWholeFile(name, "keep");
-    {
-        Unwritable lock(name);
-        EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(name); }), 5u);
-        EXPECT_EQ(ErrorCodeOf([&] { CreateOrTruncate(name); }), 5u);
-    }
-    EXPECT_EQ(ReadWholeFile(name), "keep");
+    REQUIRE_SPECIAL_FILES();
+    const std::string name = SpecialPath("locked/locked.bin");
+    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(name); }), 5u);
+    EXPECT_EQ(ErrorCodeOf([&] { CreateOrTruncate(name); }), 5u);
+    EXPECT_EQ(ReadWholeFile(name), "locked");
 }
 
 TEST(BlockFile, CreateOrTruncateEmptiesAnExistingFileAtOnce)

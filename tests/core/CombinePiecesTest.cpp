@@ -1,4 +1,5 @@
 #include "pieces/CombinePieces.h"
+#include "pieces/FileNameHandler.h"
 #include "pieces/BlockFile.h"
 #include "pieces/PieceSet.h"
 #include "startup/Failures.h"
@@ -130,9 +131,13 @@ TEST(CombinePieces, UsesTheBasePathOfAPieceBeyond999AsItsNameGives)
 
 TEST(CombinePieces, RefusesAnEmptyBasePathBeforeTouchingAFile)
 {
+    // A piece right under the root whose full path has only the ten characters of a suffix.
+    const std::string root = ExpandLongFileName("/");
+    const std::string piecePath = root + std::string(".001.split").substr(root.size());
+    ASSERT_EQ(ExpandLongFileName(piecePath).size(), PieceSuffixLength);
     Recorder recorder;
     try {
-        CombinePieces("/001.split", recorder);
+        CombinePieces(piecePath, recorder);
         FAIL() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.ErrorCode(), 3u);
@@ -142,40 +147,37 @@ TEST(CombinePieces, RefusesAnEmptyBasePathBeforeTouchingAFile)
 
 TEST(CombinePieces, AnOutputThatCannotBeCreatedChangesNoFile)
 {
-    TempFolder folder;
-    const std::string base = folder / "data";
-    WriteWholeFile(base, "the original");
+    REQUIRE_SPECIAL_FILES();
+    const std::string base = SpecialPath("locked/locked.bin");
     const std::string joined = MakePieces(base, {100, 200});
     Recorder recorder;
-    {
-        Unwritable lock(base);
-        EXPECT_THROW(CombinePieces(MakePieceName(base, 1), recorder), EInOutError);
-    }
-    EXPECT_EQ(ReadWholeFile(base), "the original");
+    EXPECT_THROW(CombinePieces(MakePieceName(base, 1), recorder), EInOutError);
+    EXPECT_EQ(ReadWholeFile(base), "locked");
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + base});
+    for (int ordinal : {1, 2}) DeletePiece(MakePieceName(base, ordinal));
 }
 
 TEST(CombinePieces, APieceThatCannotBeOpenedStopsTheJoinWithEveryByteKept)
 {
-    TempFolder folder;
-    const std::string base = folder / "data";
-    const std::string joined = MakePieces(base, {100, 200, 300});
+    REQUIRE_SPECIAL_FILES();
+    // Piece 2 of this set may not be written, so it cannot be opened for reading and writing.
+    const std::string base = SpecialPath("locked/pieces/data");
+    WriteWholeFile(MakePieceName(base, 1), "one");
+    WriteWholeFile(MakePieceName(base, 3), "three");
     Recorder recorder;
-    {
-        Unwritable lock(MakePieceName(base, 2));
-        try {
-            CombinePieces(MakePieceName(base, 1), recorder);
-            FAIL() << "no failure";
-        } catch (const EInOutError& failure) {
-            EXPECT_EQ(failure.Message(), "File access denied");
-        }
+    try {
+        CombinePieces(MakePieceName(base, 1), recorder);
+        FAIL() << "no failure";
+    } catch (const EInOutError& failure) {
+        EXPECT_EQ(failure.Message(), "File access denied");
     }
-    EXPECT_EQ(ReadWholeFile(base), joined.substr(0, 100));
+    EXPECT_EQ(ReadWholeFile(base), "one");
     EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
-    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)) + ReadWholeFile(MakePieceName(base, 3)), joined.substr(100));
+    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)) + ReadWholeFile(MakePieceName(base, 3)), "twothree");
     const std::vector<std::string> expected = {"start " + base, "count 3", "piece 1"};
     EXPECT_EQ(recorder.events, expected);
+    for (const std::string& name : {base, MakePieceName(base, 3)}) DeletePiece(name);
 }
 
 TEST(CombinePieces, AFullDiskStopsTheJoinWithEveryByteKept)

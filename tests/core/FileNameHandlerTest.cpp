@@ -1,4 +1,5 @@
 #include "pieces/FileNameHandler.h"
+#include "startup/Failures.h"
 
 #include "TestFiles.h"
 
@@ -43,15 +44,20 @@ TEST(ExpandLongFileName, GivesAbsolutePathsWithTheirComponentsResolved)
     EXPECT_EQ(ExpandLongFileName(Join(here, {"missing.001.split"})), Join(here, {"missing.001.split"}));
 }
 
-TEST(ExpandLongFileName, ReturnsALongPathWhole)
+TEST(ExpandLongFileName, ReturnsALongPathWholeOrRefusesIt)
 {
     TempFolder folder;
     const std::string here = ExpandLongFileName(folder.Path());
     InFolder inside(folder.Path());
-    for (std::size_t length : {254u, 255u, 300u, 1000u}) {
-        const std::string name = std::string(length > here.size() + 11 ? length - here.size() - 11 : 1, 'n') + ".001.split";
-        const std::string expanded = ExpandLongFileName(name);
-        EXPECT_EQ(expanded, Join(here, {name.c_str()}));
-        EXPECT_EQ(expanded.substr(expanded.size() - 10), ".001.split");
+    for (std::size_t length : {254u, 259u, 300u, 1000u}) {
+        const std::string name = std::string(length - here.size() - 11, 'n') + ".001.split";
+        const std::string whole = Join(here, {name.c_str()});
+        ASSERT_EQ(whole.size(), length);
+        try {
+            EXPECT_EQ(ExpandLongFileName(name), whole);
+        } catch (const EInOutError& failure) {
+            // A system that cannot take a path this long says so; it never gets a shortened one.
+            EXPECT_GT(length, 259u) << failure.Message();
+        }
     }
 }

@@ -74,11 +74,9 @@ TEST_F(SettingsStoreQt, AFileThatCannotBeReadFailsToGetData)
 
 TEST_F(SettingsStoreQt, AFileThatCannotBeWrittenFailsToSetData)
 {
-    SaveMaxSize("10");
-    {
-        Unwritable lockFile(user / "Oxwald/Tesselo.ini");
-        Unwritable lockFolder(user / "Oxwald");
-        EXPECT_EQ(MessageOf([] { SaveMaxSize("20"); }), "Failed to set data for 'MaxSize'");
-    }
-    EXPECT_NE(ReadWholeFile(user / "Oxwald/Tesselo.ini").find("MaxSize=10\n"), std::string::npos);
+    REQUIRE_SPECIAL_FILES();
+    const std::string settings = SpecialPath("settings");
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(settings));
+    EXPECT_EQ(MessageOf([] { SaveMaxSize("20"); }), "Failed to set data for 'MaxSize'");
+    EXPECT_EQ(ReadWholeFile(settings + "/Oxwald/Tesselo.ini"), "[General]\nMaxSize=10\n");
 }

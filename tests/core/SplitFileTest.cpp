@@ -116,10 +116,8 @@ TEST(SplitFile, ABadOrOutOfRangeSizeWritesNoPiece)
 
 TEST(SplitFile, ASourceThatMayNotBeWrittenFailsBeforeAnyPiece)
 {
-    TempFolder folder;
-    const std::string source = folder / "data";
-    WriteWholeFile(source, "read-only");
-    Unwritable lock(source);
+    REQUIRE_SPECIAL_FILES();
+    const std::string source = SpecialPath("locked/locked.bin");
     try {
         SplitFile(source, "1");
         FAIL() << "no failure";
@@ -128,6 +126,7 @@ TEST(SplitFile, ASourceThatMayNotBeWrittenFailsBeforeAnyPiece)
         EXPECT_EQ(failure.Message(), "File access denied");
     }
     EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
+    EXPECT_EQ(ReadWholeFile(source), "locked");
 }
 
 TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)

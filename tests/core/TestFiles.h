@@ -31,26 +31,12 @@ bool FolderExists(const std::string& path);
 void MakeFolder(const std::string& path);
 std::int64_t SizeOf(const std::string& path);
 
-// A place prepared by tests/fixtures/special-files.sh ("full/name" ...), as a path this
-// program can open; empty when the tests run without that fixture.
+// A place prepared by tests/fixtures/special-files.sh ("full/name", "locked/locked.bin" ...),
+// as a path this program can open; empty when the tests run without that fixture.
 std::string SpecialPath(const std::string& relative);
 
 // The path under which this program sees an absolute path of the host's file system.
 std::string HostPath(const std::string& unixPath);
-
-// While it lives, the system refuses to write the file or folder, to everyone. On POSIX as
-// root that takes the immutable flag (root ignores file modes); elsewhere the file's
-// read-only attribute or mode.
-class Unwritable {
-public:
-    explicit Unwritable(std::string path);
-    ~Unwritable();
-    Unwritable(const Unwritable&) = delete;
-    Unwritable& operator=(const Unwritable&) = delete;
-
-private:
-    std::string path_;
-};
 
 #define REQUIRE_SPECIAL_FILES()                                                                          \
     if (SpecialPath("").empty()) GTEST_SKIP() << "needs the special_files fixture (run through ctest)"
