@@ -36,7 +36,10 @@ void CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
     for (const std::string& name : pieces) {
         BlockFile piece = OpenExisting(name);
         receiver.OnPieceStarted(++position);
-        while (const std::size_t readCount = block.ReadFrom(piece, CopyBlockSize)) block.WriteTo(output, readCount);
+        while (const std::size_t readCount = block.ReadFrom(piece, CopyBlockSize)) {
+            block.WriteTo(output, readCount);
+            receiver.OnBlockCopied();
+        }
         CloseFile(piece);
         DeletePiece(name);
     }

@@ -5,11 +5,13 @@
 
 // What the combine tells about its progress, in this order: OnCombineStart once, OnPieceCount
 // once, OnPieceStarted for each piece, OnCombineDone once at the end of a combine that succeeded.
+// OnBlockCopied comes after every block written, for a receiver that keeps a display alive.
 class CombineReceiver {
 public:
     virtual void OnCombineStart(const std::string& basePath) = 0;
     virtual void OnPieceCount(std::int32_t count) = 0;
     virtual void OnPieceStarted(std::int32_t position) = 0;
+    virtual void OnBlockCopied() {}
     virtual void OnCombineDone() = 0;
 
 protected:

@@ -1,5 +1,13 @@
 #include "Failures.h"
 
+#include <cstdio>
+
+// Not inlined, so that the return address lies in the code that raised the failure.
+__attribute__((noinline)) Exception::Exception(const std::string& message)
+    : std::runtime_error(message), raiseAddress_(__builtin_extract_return_addr(__builtin_return_address(0)))
+{
+}
+
 EInOutError::EInOutError(std::uint32_t code) : Exception(InOutErrorMessage(code)), code_(code) {}
 
 std::string InOutErrorMessage(std::uint32_t code)
@@ -51,4 +59,14 @@ std::string FailureBoxText(const std::string& message)
 {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";
     return message;
+}
+
+std::string UnhandledFailureText(const char* kindName, const std::string& module, std::uintptr_t offset,
+                                 const std::string& message)
+{
+    char address[16];
+    std::snprintf(address, sizeof address, "%08lX", static_cast<unsigned long>(offset));
+    const bool period = !message.empty() && message.back() != '.';
+    return std::string("Exception ") + kindName + " in module " + module + " at " + address + ".\n" + message +
+           (period ? "." : "");
 }

@@ -7,10 +7,15 @@
 
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const std::string& message);
     std::string Message() const { return what(); }
     // The kind's own name, as a failure box outside every guard shows it.
     virtual const char* KindName() const { return "Exception"; }
+    // The code that raised the failure.
+    const void* RaiseAddress() const { return raiseAddress_; }
+
+private:
+    const void* raiseAddress_;
 };
 
 #define TESSELO_FAILURE_KIND(Kind, Base)                                     \
@@ -55,6 +60,10 @@ ERegistryException FailedToGetData(const std::string& valueName);
 ERegistryException FailedToSetData(const std::string& valueName);
 
 EOutOfMemory OutOfMemory();
+
+// The text of the box for a failure outside every guard.
+std::string UnhandledFailureText(const char* kindName, const std::string& module, std::uintptr_t offset,
+                                 const std::string& message);
 
 // The text a failure box shows for a message: a period is added when the last character's
 // code lies above that of the period.

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Times Tesselo's split and combine of a 1 GiB file against cp, coreutils split and cat, in
+# one hyperfine run, and measures the peak memory of both for a 64 MiB and a 4 GiB file.
+#
+#   bash bench/run.sh                   the figures of docs/performance.md
+#   bash bench/run.sh blocks SIZE...    split and combine built with each CopyBlockSize
+#                                       (in bytes), side by side with cp in one hyperfine run
+#
+# Runs are warm-cache: nothing is dropped from the page cache. Every prepare step removes the
+# outputs of the run before and then calls sync, which writes dirty pages back but keeps them
+# cached, so that no run pays for the write-back of another. RUNS (default 10) sets the
+# number of timed runs of each command. The data lives in build/linux/bench-data and is
+# deleted at the end; the hyperfine exports stay in build/linux/bench-results.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/build/linux
+data=$build/bench-data
+results=$build/bench-results
+runs=${RUNS:-10}
+piece_k=102400  # 100 MiB pieces, the size coreutils split is given as -b 100M
+
+cleanup() { rm -rf "$data"; }
+trap cleanup EXIT
+
+# Builds the driver of this tree (the Linux preset, configured when it is not yet).
+build_bench() {
+    cd "$root"
+    [ -f "$build/build.ninja" ] || cmake --preset linux
+    cmake --build --preset linux --target TesseloBench
+}
+
+# A fresh data folder with a 1 GiB source of random bytes, written back to the disk.
+make_source() {
+    rm -rf "$data"
+    mkdir -p "$data" "$results"
+    head -c 1G /dev/urandom > "$data/src.bin"
+    sync
+}
+
+describe_machine() {
+    echo "cores: $(nproc), file system of the data: $(df --output=fstype "$data" | tail -1)," \
+         "kernel $(uname -r), $(cp --version | head -1), $(hyperfine --version)"
+}
+
+# Prints the hyperfine JSON export as a table, each median also as a ratio to cp's median.
+print_ratios() {
+    python3 - "$1" <<'EOF'
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+base = next(r for r in results if r["command"] == "cp")
+print(f"| {'command':<34} | {'mean ± σ (s)':>15} | {'median (s)':>10} | {'x cp (median)':>13} | {'x cp (mean)':>11} |")
+print(f"|{'-' * 36}|{'-' * 16}:|{'-' * 11}:|{'-' * 14}:|{'-' * 12}:|")
+for r in results:
+    print(f"| {r['command']:<34} | {r['mean']:>7.3f} ± {r['stddev']:.3f} | {r['median']:>10.3f} "
+          f"| {r['median'] / base['median']:>13.2f} | {r['mean'] / base['mean']:>11.2f} |")
+EOF
+}
+
+# Prepare steps shared by both modes (run in $data).
+prep_cp='rm -f cp.out; sync'
+prep_split='rm -f src.bin.*.split; sync'
+# Plain consecutive 100 MiB slices named join.bin.001.split ..., as Tesselo's split names them.
+prep_combine='rm -rf join; mkdir join; split -b 100M --numeric-suffixes=1 -a 3 --additional-suffix=.split src.bin join/join.bin.; sync'
+
+timings() {
+    local bench=$build/bench/TesseloBench
+    make_source
+    cd "$data"
+    # The pieces cat joins, made once: cat only reads them.
+    mkdir cat-in
+    split -b 100M src.bin cat-in/piece.
+    sync
+    describe_machine
+    echo "CopyBlockSize: $("$bench" block-size) bytes"
+    hyperfine --style basic --warmup 1 --runs "$runs" \
+        --export-json "$results/timings.json" --export-markdown "$results/timings.md" \
+        -n 'cp' --prepare "$prep_cp" 'cp src.bin cp.out' \
+        -n 'dd bs=1M (read/write loop)' --prepare "$prep_cp" 'dd if=src.bin of=cp.out bs=1M status=none' \
+        -n 'Tesselo split' --prepare "$prep_split" "$bench split src.bin $piece_k" \
+        -n 'split -b 100M' --prepare 'rm -rf split-out; mkdir split-out; sync' 'split -b 100M src.bin split-out/piece.' \
+        -n 'Tesselo combine' --prepare "$prep_combine" "$bench combine join/join.bin.001.split" \
+        -n 'cat pieces > file' --prepare 'rm -f cat.out; sync' 'cat cat-in/piece.* > cat.out' \
+        -n 'split -b 100M, then cat' --prepare 'rm -rf sc; mkdir sc; sync' 'split -b 100M src.bin sc/piece. && cat sc/piece.* > sc/joined'
+    echo
+    print_ratios "$results/timings.json" | tee "$results/ratios.md"
+    # Tesselo's round trip against split then cat, from the same run.
+    python3 - "$results/timings.json" <<'EOF'
+import json, sys
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+ours = r["Tesselo split"] + r["Tesselo combine"]
+theirs = r["split -b 100M, then cat"]
+print(f"\nround trip (medians): Tesselo split + combine {ours:.3f} s, split then cat {theirs:.3f} s,"
+      f" ratio {ours / theirs:.2f}")
+EOF
+}
+
+# Peak resident memory (GNU time %M, KiB) of a split into 10 MiB pieces and the combine of them.
+peak_memory() {
+    local bench=$build/bench/TesseloBench
+    rm -rf "$data/mem"
+    mkdir -p "$data/mem"
+    cd "$data/mem"
+    head -c 64M /dev/urandom > small.bin
+    cp small.bin small.ref
+    truncate -s 4G large.bin  # sparse: reads as zeros without touching the disk
+    echo
+    echo "| source                 | pieces | split peak RSS (KiB) | combine peak RSS (KiB) |"
+    echo "|------------------------|-------:|---------------------:|-----------------------:|"
+    for name in small large; do
+        /usr/bin/time -f %M -o split.rss "$bench" split $name.bin 10240
+        local pieces
+        pieces=$(ls $name.bin.*.split | wc -l)
+        /usr/bin/time -f %M -o combine.rss "$bench" combine $name.bin.001.split
+        local label='64 MiB, random bytes'
+        [ $name = large ] && label='4 GiB, sparse (zeros)'
+        printf '| %-22s | %6s | %20s | %22s |\n' "$label" "$pieces" "$(tail -1 split.rss)" "$(tail -1 combine.rss)"
+    done
+    cmp small.bin small.ref  # the round trip gave back the same bytes
+    [ "$(stat -c %s large.bin)" = 4294967296 ]
+    cd "$data"
+    rm -rf mem
+}
+
+# Builds the driver once per CopyBlockSize, each from a copy of this tree under
+# build/linux/bench-blocks/SIZE in which only that constant differs.
+blocks() {
+    [ $# -gt 0 ] || { echo "usage: bash bench/run.sh blocks SIZE..." >&2; exit 2; }
+    local args=() size tree
+    for size in "$@"; do
+        tree=$build/bench-blocks/$size
+        mkdir -p "$tree/src"
+        tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree/src" -xf -
+        sed -i -E "s/^(constexpr std::size_t CopyBlockSize = ).*;/\1$size;/" "$tree/src/src/pieces/CopyBlock.h"
+        [ -f "$tree/build/build.ninja" ] || cmake -S "$tree/src" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+        cmake --build "$tree/build" --target TesseloBench >/dev/null
+        [ "$("$tree/build/bench/TesseloBench" block-size)" = "$size" ] || { echo "block size $size not taken" >&2; exit 1; }
+        args+=(-n "split, block $size" --prepare "$prep_split" "$tree/build/bench/TesseloBench split src.bin $piece_k")
+        args+=(-n "combine, block $size" --prepare "$prep_combine" "$tree/build/bench/TesseloBench combine join/join.bin.001.split")
+    done
+    make_source
+    cd "$data"
+    describe_machine
+    hyperfine --style basic --warmup 1 --runs "$runs" \
+        --export-json "$results/blocks.json" --export-markdown "$results/blocks.md" \
+        -n 'cp' --prepare "$prep_cp" 'cp src.bin cp.out' \
+        -n 'dd bs=1M (read/write loop)' --prepare "$prep_cp" 'dd if=src.bin of=cp.out bs=1M status=none' \
+        "${args[@]}"
+    echo
+    print_ratios "$results/blocks.json" | tee "$results/blocks-ratios.md"
+}
+
+if [ "${1:-}" = blocks ]; then
+    shift
+    blocks "$@"
+else
+    build_bench
+    timings
+    peak_memory
+fi

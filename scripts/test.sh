@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds Tesselo for Linux and as the 32-bit Windows program, and runs every test of both
+# (the Windows build under Wine). Installs what it needs first (Debian 12, as root).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+for preset in linux win32; do
+    cmake --preset "$preset"
+    cmake --build --preset "$preset"
+done
+status=0
+ctest --preset linux -j2 || status=1
+ctest --preset win32 -j2 || status=1
+exit $status

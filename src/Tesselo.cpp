@@ -1,0 +1,46 @@
+// Start-up: the command line chooses the dialog of the run.
+#include "Tesselo.h"
+
+#include "dialogs/About.h"
+#include "dialogs/Combine.h"
+#include "dialogs/frmTesselo.h"
+#include "startup/CommandLine.h"
+#include "startup/Failures.h"
+#include "toolkit/Application.h"
+
+#include <new>
+
+namespace {
+
+int RunTesselo()
+{
+    const std::string command = CommandArgument(1);
+    if (command == "/Split") {
+        Application::SetTitle("Tesselo");
+        TfrmSplitSize& frmSplitSize = Application::CreateDialogForm<TfrmSplitSize>();
+        frmSplitSize.FileName = CommandArgument(2);
+    } else if (command == "/Combine") {
+        TfrmCombine& frmCombine = Application::CreateDialogForm<TfrmCombine>();
+        frmCombine.FileName = CommandArgument(2);
+    } else {
+        Application::CreateDialogForm<TfrmAbout>();
+    }
+    Application::RunEventLoop();
+    Application::ReleaseForms();
+    return 0;
+}
+
+}  // namespace
+
+int StartTesselo()
+{
+    try {
+        return RunTesselo();
+    } catch (const Exception& failure) {
+        Application::ShowUnhandledFailure(failure);
+    } catch (const std::bad_alloc&) {
+        Application::ShowUnhandledFailure(OutOfMemory());
+    } catch (const std::exception& failure) {
+        Application::ShowUnhandledFailure(Exception(failure.what()));
+    }
+}

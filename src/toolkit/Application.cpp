@@ -1,0 +1,103 @@
+#include "Application.h"
+
+#include "Platform.h"
+#include "startup/ApplicationTitle.h"
+#include "startup/Failures.h"
+
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+struct ApplicationState {
+    std::string title = DefaultApplicationTitle(Platform::ProgramFileName());
+    std::vector<std::unique_ptr<Form>> forms;
+    Form* mainForm = nullptr;
+};
+
+ApplicationState& State()
+{
+    static ApplicationState state;
+    return state;
+}
+
+// The title is read back as at most 255 characters.
+constexpr std::size_t MaxTitleLength = 255;
+
+}  // namespace
+
+std::string Application::Title()
+{
+    return State().title.substr(0, MaxTitleLength);
+}
+
+void Application::SetTitle(const std::string& title)
+{
+    State().title = title;
+    Platform::SetApplicationTitle(Title());
+}
+
+void Application::Adopt(std::unique_ptr<Form> form)
+{
+    Form& adopted = *form;
+    State().forms.push_back(std::move(form));
+    if (!State().mainForm) State().mainForm = &adopted;
+    adopted.AttachWindow(CreateFormWindow(adopted));
+    Guard([&] { adopted.OnCreate(); });
+}
+
+void Application::RunEventLoop()
+{
+    if (State().mainForm) Platform::RunMessageLoop(*State().mainForm);
+}
+
+void Application::CloseDialog(Form& form)
+{
+    if (&form == State().mainForm) Platform::PostEndRequest();
+    else form.Window().Hide();
+}
+
+void Application::ShowDialog(Form& form)
+{
+    if (!form.Window().Visible()) form.Window().ShowCentred(true);
+    form.Window().BringToFront();
+}
+
+void Application::KeepDisplayUpToDate()
+{
+    Platform::KeepDisplayUpToDate();
+}
+
+void Application::ReleaseForms()
+{
+    State().mainForm = nullptr;
+    State().forms.clear();
+}
+
+void Application::Guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const Exception& failure) {
+        ShowFailure(failure);
+    } catch (const std::bad_alloc&) {
+        ShowFailure(OutOfMemory());
+    } catch (const std::exception& failure) {
+        ShowFailure(Exception(failure.what()));
+    }
+}
+
+void Application::ShowFailure(const Exception& failure)
+{
+    if (dynamic_cast<const EAbort*>(&failure)) return;
+    Platform::ShowFailureBox(FailureBoxText(failure.Message()), Title());
+}
+
+void Application::ShowUnhandledFailure(const Exception& failure)
+{
+    const Platform::CodeLocation location = Platform::LocateCode(failure.RaiseAddress());
+    Platform::ShowUnhandledFailureBox(
+        UnhandledFailureText(failure.KindName(), location.module, location.offset, failure.Message()));
+    std::exit(1);
+}

@@ -1,0 +1,50 @@
+// The application object: the title, the dialogs of the run, the event loop, and the guard
+// that hands every failure of a handler to the failure display.
+#pragma once
+
+#include "Form.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class Exception;
+
+class Application {
+public:
+    // The caption of every failure box and the text of the program's taskbar entry.
+    static std::string Title();
+    static void SetTitle(const std::string& title);
+
+    // Creates the dialog and its window without showing it, and runs its OnCreate. The first
+    // dialog created is the main window.
+    template <typename Dialog>
+    static Dialog& CreateDialogForm()
+    {
+        auto dialog = std::make_unique<Dialog>();
+        Dialog& created = *dialog;
+        Adopt(std::move(dialog));
+        return created;
+    }
+
+    // Shows the main window (its OnShow first) and handles events until it is closed.
+    static void RunEventLoop();
+    // The main window: ends the event loop once the running handler returns. Others: hidden.
+    static void CloseDialog(Form& form);
+    // Shows a secondary dialog without making it modal, in front of the others.
+    static void ShowDialog(Form& form);
+    // Draws what has changed in the visible windows while a handler is busy, and keeps them
+    // from being taken for hung; acts on no input meanwhile.
+    static void KeepDisplayUpToDate();
+    // Destroys every dialog; the program ends after it.
+    static void ReleaseForms();
+
+    // Runs a handler; a failure it raises is shown by ShowFailure, and the program goes on.
+    static void Guard(const std::function<void()>& handler);
+    static void ShowFailure(const Exception& failure);
+    // Shows a failure that escaped every guard and ends the program with exit code 1.
+    [[noreturn]] static void ShowUnhandledFailure(const Exception& failure);
+
+private:
+    static void Adopt(std::unique_ptr<Form> form);
+};

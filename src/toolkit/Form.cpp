@@ -1,0 +1,31 @@
+#include "Form.h"
+
+std::string Control::Text() const
+{
+    return form_.Window().Text(index_);
+}
+
+void Control::SetText(const std::string& text)
+{
+    form_.Window().SetText(index_, text);
+}
+
+bool Control::Enabled() const
+{
+    return form_.Window().Enabled(index_);
+}
+
+void Control::SetEnabled(bool enabled)
+{
+    form_.Window().SetEnabled(index_, enabled);
+}
+
+void Control::SetMax(int max)
+{
+    form_.Window().SetProgressMax(index_, max);
+}
+
+void Control::SetPosition(int position)
+{
+    form_.Window().SetProgressPosition(index_, position);
+}

@@ -1,0 +1,68 @@
+// A dialog: a window built from its layout table, with the handlers the toolkit calls.
+#pragma once
+
+#include "Layout.h"
+
+#include <memory>
+#include <string>
+
+class Form;
+
+// What a window backend makes of a form: the real window and its controls.
+class FormWindow {
+public:
+    virtual ~FormWindow() = default;
+    virtual std::string Text(int control) const = 0;
+    virtual void SetText(int control, const std::string& text) = 0;
+    virtual bool Enabled(int control) const = 0;
+    virtual void SetEnabled(int control, bool enabled) = 0;
+    virtual void SetProgressMax(int control, int max) = 0;
+    virtual void SetProgressPosition(int control, int position) = 0;
+    // Places the window centred on the screen and shows it, with the focus on its first tab stop.
+    virtual void ShowCentred(bool activate) = 0;
+    virtual void BringToFront() = 0;
+    virtual void Hide() = 0;
+    virtual bool Visible() const = 0;
+};
+
+// Made by the backend the program is built with.
+std::unique_ptr<FormWindow> CreateFormWindow(Form& form);
+
+// One control of a form, named as the dialog names it.
+class Control {
+public:
+    Control(Form& form, int index) : form_(form), index_(index) {}
+    int Index() const { return index_; }
+    std::string Text() const;
+    void SetText(const std::string& text);
+    bool Enabled() const;
+    void SetEnabled(bool enabled);
+    void SetMax(int max);
+    void SetPosition(int position);
+
+private:
+    Form& form_;
+    int index_;
+};
+
+class Form {
+public:
+    explicit Form(const FormLayout& layout) : layout_(layout) {}
+    virtual ~Form() = default;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    const FormLayout& Layout() const { return layout_; }
+    FormWindow& Window() { return *window_; }
+    bool HasWindow() const { return window_ != nullptr; }
+    void AttachWindow(std::unique_ptr<FormWindow> window) { window_ = std::move(window); }
+
+    // Handlers; each runs inside the toolkit's guard.
+    virtual void OnCreate() {}
+    virtual void OnShow() {}
+    virtual void OnClick(int control) { (void)control; }
+
+private:
+    const FormLayout& layout_;
+    std::unique_ptr<FormWindow> window_;
+};

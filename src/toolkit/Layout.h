@@ -1,0 +1,50 @@
+// The layout of a dialog as a constant table: what each control is, where it lies (in pixels
+// at 96 dots per inch, from the top-left corner of its parent's client area) and what it says.
+// Both window backends build the same window from it.
+#pragma once
+
+#include <cstddef>
+
+enum class ControlKind { Label, Edit, Button, GroupBox, ProgressBar };
+
+namespace ControlFlag {
+constexpr unsigned TabStop = 1;        // Tab stops on it; tab order is the order of the table
+constexpr unsigned DefaultButton = 2;  // Enter clicks it when no other push button has the focus
+constexpr unsigned CancelButton = 4;   // Esc clicks it
+constexpr unsigned WordWrap = 8;       // a label that breaks its text at word boundaries
+constexpr unsigned AutoSize = 16;      // a label as wide as its one line of text
+}  // namespace ControlFlag
+
+constexpr int InWindow = -1;
+
+struct ControlLayout {
+    const char* name;
+    ControlKind kind;
+    int parent;  // the index of the group box it lies in, or InWindow
+    int left, top, width, height;
+    const char* text;
+    unsigned flags;
+};
+
+// A dialog frame (split and combine) or a single line with the window icon (About); neither
+// can be resized, and the close box is the only title-bar button.
+enum class FormBorder { Dialog, Single };
+
+struct FormLayout {
+    const char* caption;
+    FormBorder border;
+    int clientWidth, clientHeight;
+    const ControlLayout* controls;
+    std::size_t controlCount;
+};
+
+// The font of every dialog.
+constexpr const char* DialogFontName = "MS Sans Serif";
+constexpr int DialogFontPixels = 11;
+
+template <std::size_t N>
+constexpr FormLayout MakeFormLayout(const char* caption, FormBorder border, int clientWidth, int clientHeight,
+                                    const ControlLayout (&controls)[N])
+{
+    return {caption, border, clientWidth, clientHeight, controls, N};
+}

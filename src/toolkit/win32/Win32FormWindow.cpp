@@ -1,0 +1,239 @@
+// Dialogs as native Win32 dialog windows, with standard controls at the pixel positions of
+// their layout tables.
+#include "Win32Windows.h"
+
+#include "toolkit/Application.h"
+
+#include <commctrl.h>
+#include <vector>
+
+namespace {
+
+constexpr int FirstControlId = 100;
+
+class Win32FormWindow : public FormWindow {
+public:
+    explicit Win32FormWindow(Form& form);
+    ~Win32FormWindow() override { DestroyWindow(window_); }
+
+    HWND Handle() const { return window_; }
+    HWND Item(int control) const { return GetDlgItem(window_, FirstControlId + control); }
+
+    std::string Text(int control) const override;
+    void SetText(int control, const std::string& text) override { SetWindowTextA(Item(control), text.c_str()); }
+    bool Enabled(int control) const override { return IsWindowEnabled(Item(control)) != FALSE; }
+    void SetEnabled(int control, bool enabled) override { EnableWindow(Item(control), enabled); }
+    void SetProgressMax(int control, int max) override { SendMessageA(Item(control), PBM_SETRANGE32, 0, max); }
+    void SetProgressPosition(int control, int position) override
+    {
+        SendMessageA(Item(control), PBM_SETPOS, position, 0);
+    }
+    void ShowCentred(bool activate) override;
+    void BringToFront() override { SetForegroundWindow(window_); }
+    void Hide() override { ShowWindow(window_, SW_HIDE); }
+    bool Visible() const override { return IsWindowVisible(window_) != FALSE; }
+
+private:
+    static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void CreateControls();
+    void Click(int control);
+    int ControlWith(unsigned flag) const;
+
+    Form& form_;
+    HWND window_ = nullptr;
+};
+
+// A dialog template of the frame alone; the controls are added in pixels afterwards.
+struct alignas(4) FrameTemplate {
+    DLGTEMPLATE frame;
+    WORD menu = 0, windowClass = 0, title = 0;
+};
+
+DWORD FrameStyle(FormBorder border)
+{
+    const DWORD common = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPSIBLINGS;
+    return border == FormBorder::Dialog ? common | DS_MODALFRAME : common | WS_BORDER;
+}
+
+DWORD FrameExStyle(FormBorder border)
+{
+    return border == FormBorder::Dialog ? WS_EX_DLGMODALFRAME : 0;
+}
+
+Win32FormWindow* FromHandle(HWND window)
+{
+    return reinterpret_cast<Win32FormWindow*>(GetWindowLongPtrA(window, DWLP_USER));
+}
+
+// The height of a text broken at word boundaries within a width, in the dialog font.
+int WrappedHeight(HWND window, const char* text, int width)
+{
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, DialogFont());
+    RECT bounds{0, 0, width, 0};
+    DrawTextA(dc, text, -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return bounds.bottom;
+}
+
+int TextWidth(HWND window, const char* text)
+{
+    HDC dc = GetDC(window);
+    HGDIOBJ previous = SelectObject(dc, DialogFont());
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SelectObject(dc, previous);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
+}  // namespace
+
+Win32FormWindow::Win32FormWindow(Form& form) : form_(form)
+{
+    const FormLayout& layout = form.Layout();
+    FrameTemplate frame{};
+    frame.frame.style = FrameStyle(layout.border);
+    frame.frame.dwExtendedStyle = FrameExStyle(layout.border);
+    window_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &frame.frame, ApplicationWindow(),
+                                         DialogProcedure, reinterpret_cast<LPARAM>(this));
+    SetWindowTextA(window_, layout.caption);
+    SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    SendMessageA(window_, WM_SETICON, ICON_BIG,
+                 reinterpret_cast<LPARAM>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                                     GetSystemMetrics(SM_CYICON), 0)));
+    SendMessageA(window_, WM_SETICON, ICON_SMALL,
+                 reinterpret_cast<LPARAM>(LoadImageA(instance, "MAINICON", IMAGE_ICON,
+                                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+
+    RECT bounds{0, 0, Scaled(layout.clientWidth), Scaled(layout.clientHeight)};
+    AdjustWindowRectEx(&bounds, GetWindowLongA(window_, GWL_STYLE), FALSE, GetWindowLongA(window_, GWL_EXSTYLE));
+    SetWindowPos(window_, nullptr, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    CreateControls();
+}
+
+void Win32FormWindow::CreateControls()
+{
+    const FormLayout& layout = form_.Layout();
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+    for (std::size_t index = 0; index < layout.controlCount; ++index) {
+        const ControlLayout& control = layout.controls[index];
+        int left = control.left, top = control.top, width = control.width, height = control.height;
+        if (control.parent != InWindow) {
+            left += layout.controls[control.parent].left;
+            top += layout.controls[control.parent].top;
+        }
+        const char* windowClass = "STATIC";
+        DWORD style = WS_CHILD | WS_VISIBLE, exStyle = 0;
+        switch (control.kind) {
+        case ControlKind::Label:
+            style |= SS_NOPREFIX | (control.flags & ControlFlag::WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+            break;
+        case ControlKind::Edit:
+            windowClass = "EDIT";
+            style |= ES_AUTOHSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
+        case ControlKind::Button:
+            windowClass = "BUTTON";
+            style |= control.flags & ControlFlag::DefaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+            break;
+        case ControlKind::GroupBox:
+            windowClass = "BUTTON";
+            style |= BS_GROUPBOX;
+            break;
+        case ControlKind::ProgressBar:
+            windowClass = PROGRESS_CLASSA;
+            break;
+        }
+        if (control.flags & ControlFlag::TabStop) style |= WS_TABSTOP;
+
+        HWND item = CreateWindowExA(exStyle, windowClass, control.text, style, Scaled(left), Scaled(top),
+                                    Scaled(width), Scaled(height), window_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstControlId + index)), instance,
+                                    nullptr);
+        SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
+        if (control.flags & ControlFlag::AutoSize)
+            SetWindowPos(item, nullptr, 0, 0, TextWidth(item, control.text), Scaled(height),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (control.flags & ControlFlag::WordWrap)
+            SetWindowPos(item, nullptr, 0, 0, Scaled(width), WrappedHeight(item, control.text, Scaled(width)),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (control.flags & ControlFlag::DefaultButton)
+            SendMessageA(window_, DM_SETDEFID, FirstControlId + index, 0);
+    }
+}
+
+std::string Win32FormWindow::Text(int control) const
+{
+    HWND item = Item(control);
+    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextA(item, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void Win32FormWindow::ShowCentred(bool activate)
+{
+    RECT bounds{};
+    GetWindowRect(window_, &bounds);
+    const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
+    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(window_, activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
+    // The focus goes to the first enabled tab stop, an edit field with its whole text selected.
+    HWND first = GetNextDlgTabItem(window_, nullptr, FALSE);
+    if (activate && first && IsWindowEnabled(first)) SendMessageA(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    UpdateWindow(window_);
+}
+
+int Win32FormWindow::ControlWith(unsigned flag) const
+{
+    const FormLayout& layout = form_.Layout();
+    for (std::size_t index = 0; index < layout.controlCount; ++index)
+        if (layout.controls[index].flags & flag) return static_cast<int>(index);
+    return -1;
+}
+
+void Win32FormWindow::Click(int control)
+{
+    if (control < 0 || !Enabled(control)) return;
+    Application::Guard([&] { form_.OnClick(control); });
+}
+
+INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrA(window, DWLP_USER, lParam);
+        return FALSE;
+    }
+    Win32FormWindow* self = FromHandle(window);
+    if (!self) return FALSE;
+    switch (message) {
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (id == IDCANCEL) self->Click(self->ControlWith(ControlFlag::CancelButton));
+        else if (id == IDOK) self->Click(self->ControlWith(ControlFlag::DefaultButton));
+        else if (HIWORD(wParam) == BN_CLICKED && id >= FirstControlId) self->Click(id - FirstControlId);
+        return TRUE;
+    }
+    case WM_CLOSE:
+        Application::Guard([&] { Application::CloseDialog(self->form_); });
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+std::unique_ptr<FormWindow> CreateFormWindow(Form& form)
+{
+    return std::make_unique<Win32FormWindow>(form);
+}
+
+HWND WindowOf(Form& form)
+{
+    return static_cast<Win32FormWindow&>(form.Window()).Handle();
+}

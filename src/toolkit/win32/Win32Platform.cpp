@@ -1,0 +1,199 @@
+// The application object's side on Win32: the application window, the message loop, the
+// failure boxes.
+#include "Win32Windows.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Platform.h"
+
+#include <vector>
+
+namespace {
+
+constexpr const char* ApplicationClass = "TesseloApplication";
+
+Form* mainForm = nullptr;
+
+LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+bool IsInput(UINT message)
+{
+    return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+           (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+// The show state the starter asked for.
+int StartShowState()
+{
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    GetStartupInfoA(&startup);
+    if (!(startup.dwFlags & STARTF_USESHOWWINDOW)) return SW_SHOWNORMAL;
+    if (startup.wShowWindow == SW_SHOWMAXIMIZED) return SW_SHOWMAXIMIZED;
+    if (startup.wShowWindow == SW_SHOWMINNOACTIVE) return SW_SHOWMINNOACTIVE;
+    return SW_SHOWNORMAL;
+}
+
+// Places and shows the main window once, in the state the starter asked for.
+void ShowMainWindow()
+{
+    if (!mainForm || mainForm->Window().Visible()) return;
+    ShowWindow(ApplicationWindow(), SW_SHOWNOACTIVATE);
+    const int state = StartShowState();
+    mainForm->Window().ShowCentred(state != SW_SHOWMINNOACTIVE);
+    if (state != SW_SHOWNORMAL) ShowWindow(WindowOf(*mainForm), state);
+}
+
+// The dialog a message belongs to, for the keyboard handling of dialogs.
+HWND DialogOf(HWND window)
+{
+    HWND root = window ? GetAncestor(window, GA_ROOT) : nullptr;
+    char className[16] = "";
+    if (root) GetClassNameA(root, className, sizeof className);
+    return lstrcmpA(className, "#32770") == 0 ? root : nullptr;
+}
+
+BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows)
+{
+    if (window != ApplicationWindow() && IsWindowVisible(window) && IsWindowEnabled(window))
+        reinterpret_cast<std::vector<HWND>*>(windows)->push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+HWND ApplicationWindow()
+{
+    static HWND window = [] {
+        HINSTANCE instance = GetModuleHandleA(nullptr);
+        WNDCLASSA windowClass{};
+        windowClass.lpfnWndProc = ApplicationProcedure;
+        windowClass.hInstance = instance;
+        windowClass.hIcon = LoadIconA(instance, "MAINICON");
+        windowClass.lpszClassName = ApplicationClass;
+        RegisterClassA(&windowClass);
+        return CreateWindowExA(0, ApplicationClass, Application::Title().c_str(),
+                               WS_POPUP | WS_CAPTION | WS_CLIPSIBLINGS | WS_SYSMENU | WS_MINIMIZEBOX,
+                               GetSystemMetrics(SM_CXSCREEN) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 0, 0, nullptr,
+                               nullptr, instance, nullptr);
+    }();
+    return window;
+}
+
+HFONT DialogFont()
+{
+    static HFONT font = CreateFontA(-Scaled(DialogFontPixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                    DEFAULT_PITCH | FF_DONTCARE, DialogFontName);
+    return font;
+}
+
+int Scaled(int pixels)
+{
+    static const int dpi = [] {
+        HDC screen = GetDC(nullptr);
+        const int value = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return value;
+    }();
+    return MulDiv(pixels, dpi, 96);
+}
+
+namespace Platform {
+
+std::string ProgramFileName()
+{
+    std::string name(MAX_PATH, '\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameA(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length < name.size()) {
+            name.resize(length);
+            return name;
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+void SetApplicationTitle(const std::string& title)
+{
+    SetWindowTextA(ApplicationWindow(), title.c_str());
+}
+
+void RunMessageLoop(Form& form)
+{
+    mainForm = &form;
+    Application::Guard([&] { form.OnShow(); });
+    ShowMainWindow();
+
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+        HWND dialog = DialogOf(message.hwnd);
+        if (dialog && IsDialogMessageA(dialog, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+    mainForm = nullptr;
+}
+
+void PostEndRequest()
+{
+    PostQuitMessage(0);
+}
+
+void KeepDisplayUpToDate()
+{
+    static DWORD lastUpdate = 0;
+    const DWORD now = GetTickCount();
+    const bool shown = mainForm && mainForm->Window().Visible();
+    if (shown && now - lastUpdate < 50) return;
+    lastUpdate = now;
+    ShowMainWindow();
+
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        if (IsInput(message.message)) continue;  // nothing is acted on while the handler is busy
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+void ShowFailureBox(const std::string& text, const std::string& caption)
+{
+    if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
+    HWND active = GetActiveWindow();
+    std::vector<HWND> disabled;
+    EnumThreadWindows(GetCurrentThreadId(), CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
+    for (HWND window : disabled) EnableWindow(window, FALSE);
+
+    MessageBoxA(ApplicationWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
+
+    for (HWND window : disabled) EnableWindow(window, TRUE);
+    if (active && IsWindow(active)) SetActiveWindow(active);
+}
+
+CodeLocation LocateCode(const void* address)
+{
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            static_cast<const char*>(address), &module))
+        module = GetModuleHandleA(nullptr);
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(module, path, MAX_PATH);
+    const std::string name = path;
+    const std::size_t folderEnd = name.find_last_of('\\');
+    return {folderEnd == std::string::npos ? name : name.substr(folderEnd + 1),
+            reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module)};
+}
+
+void ShowUnhandledFailureBox(const std::string& text)
+{
+    MessageBoxA(nullptr, text.c_str(), "Application Error", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+}
+
+}  // namespace Platform

@@ -1,0 +1,15 @@
+// What the Win32 backend's files share: the application window, the dialog font, the
+// program icon, and the windows of the program's dialogs.
+#pragma once
+
+#include "toolkit/Form.h"
+
+#include <windows.h>
+
+// The hidden owner of every dialog: its caption is the application title, and it stands
+// for the program in the taskbar.
+HWND ApplicationWindow();
+HFONT DialogFont();
+// The pixels at the screen's resolution for a length at 96 dots per inch.
+int Scaled(int pixels);
+HWND WindowOf(Form& form);
