@@ -1,0 +1,16 @@
+// The Linux program's entry: the arguments come from argv, as the shell split them.
+#include "startup/ArgvCommandLine.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    std::vector<std::string> arguments(argv, argv + argc);
+    // Qt takes options of its own (-style, -platform ...) out of the arguments it is given: it
+    // gets the program's name alone, so that every argument stays Tesselo's.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, argv);
+    // The desktop shows the windows under the program's own entry (Wayland's app id).
+    QGuiApplication::setDesktopFileName("tesselo");
+    return StartTesseloWithArguments(std::move(arguments));
+}

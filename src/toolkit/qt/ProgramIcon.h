@@ -1,0 +1,6 @@
+// The program icon, the same four images as the Windows program's: the icon of every window.
+#pragma once
+
+#include <QIcon>
+
+QIcon ProgramIcon();

@@ -1,0 +1,110 @@
+#include "QtControls.h"
+
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStyleOptionProgressBar>
+
+#include <limits>
+
+namespace {
+
+// An edit field whose whole text is selected whenever it gets the focus other than by a click.
+class SelectingLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        if (event->reason() != Qt::MouseFocusReason) selectAll();
+    }
+};
+
+// A bar with nothing to count (maximum 0) stands empty; Qt would show it as a busy indicator.
+class StillProgressBar : public QProgressBar {
+public:
+    using QProgressBar::QProgressBar;
+
+protected:
+    void initStyleOption(QStyleOptionProgressBar* option) const override
+    {
+        QProgressBar::initStyleOption(option);
+        if (option->minimum == option->maximum) option->maximum = option->minimum + 1;
+    }
+};
+
+QWidget* NewWidget(const ControlLayout& control, QWidget* parent)
+{
+    switch (control.kind) {
+    case ControlKind::Label: {
+        auto* label = new QLabel(parent);
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setWordWrap(control.flags & ControlFlag::WordWrap);
+        return label;
+    }
+    case ControlKind::Edit: {
+        auto* edit = new SelectingLineEdit(parent);
+        edit->setMaxLength(std::numeric_limits<int>::max());  // no length limit
+        return edit;
+    }
+    case ControlKind::Button: {
+        auto* button = new QPushButton(parent);
+        button->setDefault(control.flags & ControlFlag::DefaultButton);
+        return button;
+    }
+    case ControlKind::GroupBox:
+        return new QGroupBox(parent);
+    case ControlKind::ProgressBar: {
+        auto* bar = new StillProgressBar(parent);
+        bar->setRange(0, 100);
+        bar->setValue(0);
+        bar->setTextVisible(false);
+        return bar;
+    }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QWidget* CreateControl(const ControlLayout& control, QWidget* parent)
+{
+    QWidget* widget = NewWidget(control, parent);
+    widget->setObjectName(control.name);
+    widget->setGeometry(control.left, control.top, control.width, control.height);
+    if (!(control.flags & ControlFlag::TabStop))
+        widget->setFocusPolicy(static_cast<Qt::FocusPolicy>(widget->focusPolicy() & ~Qt::TabFocus));
+    ShowControlText(widget, control, control.text);
+    return widget;
+}
+
+void ShowControlText(QWidget* widget, const ControlLayout& control, const std::string& text)
+{
+    const QString shown = QString::fromStdString(text);
+    switch (control.kind) {
+    case ControlKind::Label: {
+        auto* label = static_cast<QLabel*>(widget);
+        label->setText(QString(shown).replace("\r\n", "\n"));
+        if (control.flags & ControlFlag::AutoSize) label->resize(label->sizeHint().width(), control.height);
+        if (control.flags & ControlFlag::WordWrap) label->resize(control.width, label->heightForWidth(control.width));
+        break;
+    }
+    case ControlKind::Edit:
+        static_cast<QLineEdit*>(widget)->setText(shown);
+        break;
+    case ControlKind::Button:
+        static_cast<QPushButton*>(widget)->setText(shown);
+        break;
+    case ControlKind::GroupBox:
+        static_cast<QGroupBox*>(widget)->setTitle(shown);
+        break;
+    case ControlKind::ProgressBar:
+        break;
+    }
+}

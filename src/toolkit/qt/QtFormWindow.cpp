@@ -1,0 +1,174 @@
+// Dialogs as fixed-size Qt dialog windows, with their controls at the pixel positions of
+// their layout tables.
+#include "ProgramIcon.h"
+#include "QtControls.h"
+
+#include "toolkit/Application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+
+#include <vector>
+
+namespace {
+
+Qt::WindowFlags FrameFlags(FormBorder border)
+{
+    // A title bar whose only button is the close box; the frame can't be resized.
+    const Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+    return border == FormBorder::Single ? flags | Qt::WindowSystemMenuHint : flags;
+}
+
+QFont DialogFont()
+{
+    QFont font(DialogFontName);
+    font.setPixelSize(DialogFontPixels);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+// The window: Enter is QDialog's (the focused push button, else the default button; never a
+// disabled one); Esc clicks the cancel button; the close box closes through the application.
+class DialogWidget : public QDialog {
+public:
+    explicit DialogWidget(Form& form) : form_(form) {}
+    void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
+
+    void reject() override
+    {
+        if (cancelButton_) cancelButton_->click();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        Application::Guard([&] { Application::CloseDialog(form_); });
+    }
+
+private:
+    Form& form_;
+    QPushButton* cancelButton_ = nullptr;
+};
+
+class QtFormWindow : public FormWindow {
+public:
+    explicit QtFormWindow(Form& form);
+
+    std::string Text(int control) const override;
+    void SetText(int control, const std::string& text) override;
+    bool Enabled(int control) const override { return controls_[control]->isEnabled(); }
+    void SetEnabled(int control, bool enabled) override { controls_[control]->setEnabled(enabled); }
+    void SetProgressMax(int control, int max) override { Bar(control)->setRange(0, max); }
+    void SetProgressPosition(int control, int position) override { Bar(control)->setValue(position); }
+    void ShowCentred(bool activate) override;
+    void BringToFront() override;
+    void Hide() override { window_.hide(); }
+    bool Visible() const override { return window_.isVisible(); }
+
+private:
+    const ControlLayout& LayoutOf(int control) const { return form_.Layout().controls[control]; }
+    QProgressBar* Bar(int control) const { return static_cast<QProgressBar*>(controls_[control]); }
+    void Click(int control);
+    void FocusFirstTabStop();
+
+    Form& form_;
+    DialogWidget window_;
+    std::vector<QWidget*> controls_;
+    // What each control was given to show; a label shows CR LF as a line break.
+    std::vector<std::string> texts_;
+};
+
+QtFormWindow::QtFormWindow(Form& form) : form_(form), window_(form)
+{
+    const FormLayout& layout = form.Layout();
+    window_.setWindowFlags(FrameFlags(layout.border));
+    window_.setWindowTitle(layout.caption);
+    window_.setWindowIcon(ProgramIcon());
+    window_.setFont(DialogFont());
+    window_.setFixedSize(layout.clientWidth, layout.clientHeight);
+
+    QWidget* previousTabStop = nullptr;
+    for (std::size_t index = 0; index < layout.controlCount; ++index) {
+        const ControlLayout& control = layout.controls[index];
+        QWidget* parent = control.parent == InWindow ? &window_ : controls_[control.parent];
+        QWidget* widget = CreateControl(control, parent);
+        controls_.push_back(widget);
+        texts_.push_back(control.text);
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            // A disabled button is never clicked: Qt emits no clicked() for it.
+            const int clicked = static_cast<int>(index);
+            QObject::connect(button, &QPushButton::clicked, [this, clicked] { Click(clicked); });
+            if (control.flags & ControlFlag::CancelButton) window_.SetCancelButton(button);
+        }
+        if (control.flags & ControlFlag::TabStop) {
+            if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
+            previousTabStop = widget;
+        }
+    }
+}
+
+std::string QtFormWindow::Text(int control) const
+{
+    if (LayoutOf(control).kind == ControlKind::Edit)
+        return static_cast<QLineEdit*>(controls_[control])->text().toStdString();
+    return texts_[control];
+}
+
+void QtFormWindow::SetText(int control, const std::string& text)
+{
+    texts_[control] = text;
+    ShowControlText(controls_[control], LayoutOf(control), text);
+}
+
+void QtFormWindow::ShowCentred(bool activate)
+{
+    if (!window_.isVisible()) {
+        // The client area is centred: the size of the frame is not known before it is shown.
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        window_.setGeometry(screen.x() + (screen.width() - window_.width()) / 2,
+                            screen.y() + (screen.height() - window_.height()) / 2, window_.width(), window_.height());
+        window_.setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+        window_.show();
+    }
+    if (activate) {
+        window_.activateWindow();
+        FocusFirstTabStop();
+    }
+}
+
+void QtFormWindow::BringToFront()
+{
+    window_.raise();
+    window_.activateWindow();
+}
+
+// The focus goes to the first enabled tab stop; an edit field gets it with its text selected.
+void QtFormWindow::FocusFirstTabStop()
+{
+    const FormLayout& layout = form_.Layout();
+    for (std::size_t index = 0; index < layout.controlCount; ++index) {
+        if ((layout.controls[index].flags & ControlFlag::TabStop) && controls_[index]->isEnabled()) {
+            controls_[index]->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
+    }
+}
+
+void QtFormWindow::Click(int control)
+{
+    Application::Guard([&] { form_.OnClick(control); });
+}
+
+}  // namespace
+
+std::unique_ptr<FormWindow> CreateFormWindow(Form& form)
+{
+    return std::make_unique<QtFormWindow>(form);
+}

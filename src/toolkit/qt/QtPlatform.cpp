@@ -1,0 +1,147 @@
+// The application object's side on Qt: the event loop, the live display during a long
+// handler, the failure boxes.
+#include "ProgramIcon.h"
+
+#include "toolkit/Application.h"
+#include "toolkit/Platform.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPointer>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+Form* mainForm = nullptr;
+QEventLoop* eventLoop = nullptr;
+bool endRequested = false;
+
+// How often a busy handler lets the windows be drawn.
+constexpr qint64 DisplayUpdateMilliseconds = 50;
+
+// Swallows the user's input while a busy handler lets the windows be drawn.
+class InputDropper : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::Close:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+void ShowMainWindow()
+{
+    if (mainForm) mainForm->Window().ShowCentred(true);
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}
+
+void ShowErrorBox(const QString& caption, const std::string& text)
+{
+    QMessageBox box(QMessageBox::Critical, caption, QString::fromStdString(text), QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowIcon(ProgramIcon());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+}  // namespace
+
+namespace Platform {
+
+std::string ProgramFileName()
+{
+    std::string name(256, '\0');
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", name.data(), name.size());
+        if (length < 0) return {};
+        if (static_cast<std::size_t>(length) < name.size()) {
+            name.resize(static_cast<std::size_t>(length));
+            return name;
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+// Linux desktops name a program's windows by their own captions; the title is the caption of
+// the failure boxes, which the application object hands to them.
+void SetApplicationTitle(const std::string&) {}
+
+void RunMessageLoop(Form& form)
+{
+    mainForm = &form;
+    endRequested = false;
+    Application::Guard([&] { form.OnShow(); });
+    ShowMainWindow();
+
+    QEventLoop loop;
+    eventLoop = &loop;
+    if (!endRequested) loop.exec();
+    eventLoop = nullptr;
+    mainForm = nullptr;
+}
+
+// The loop ends once the running handler has returned; closed inside OnShow, before the loop
+// runs, it does not start.
+void PostEndRequest()
+{
+    endRequested = true;
+    if (eventLoop) eventLoop->exit();
+}
+
+void KeepDisplayUpToDate()
+{
+    static QElapsedTimer sinceUpdate;
+    const bool shown = mainForm && mainForm->Window().Visible();
+    if (shown && sinceUpdate.isValid() && sinceUpdate.elapsed() < DisplayUpdateMilliseconds) return;
+    sinceUpdate.start();
+    if (!shown) ShowMainWindow();
+    // Nothing is acted on while the handler is busy: input meanwhile is dropped.
+    InputDropper dropper;
+    qApp->installEventFilter(&dropper);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&dropper);
+}
+
+void ShowFailureBox(const std::string& text, const std::string& caption)
+{
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    ShowErrorBox(QString::fromStdString(caption), text);
+    if (active) active->activateWindow();
+}
+
+CodeLocation LocateCode(const void* address)
+{
+    Dl_info module{};
+    if (dladdr(address, &module) && module.dli_fname)
+        return {FileNameOf(module.dli_fname),
+                reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module.dli_fbase)};
+    return {FileNameOf(ProgramFileName()), reinterpret_cast<std::uintptr_t>(address)};
+}
+
+void ShowUnhandledFailureBox(const std::string& text)
+{
+    ShowErrorBox("Application Error", text);
+}
+
+}  // namespace Platform

@@ -1,0 +1,190 @@
+// The dialogs' windows against their layout tables: frame, font, icon, and every control's
+// kind, place, size, text and tab stop; the combine label and bar as they show their values.
+#include "TesseloRun.h"
+
+#include "dialogs/About.h"
+#include "dialogs/Combine.h"
+#include "dialogs/frmTesselo.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// A dialog with its window, as the application creates it, without running it.
+template <typename Dialog>
+std::unique_ptr<Dialog> Created()
+{
+    auto dialog = std::make_unique<Dialog>();
+    dialog->AttachWindow(CreateFormWindow(*dialog));
+    return dialog;
+}
+
+QDialog* WindowWithCaption(const char* caption)
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->windowTitle() == caption) return dialog;
+    ADD_FAILURE() << "no window " << caption;
+    return nullptr;
+}
+
+bool IsOfKind(QWidget* widget, ControlKind kind)
+{
+    switch (kind) {
+    case ControlKind::Label: return qobject_cast<QLabel*>(widget);
+    case ControlKind::Edit: return qobject_cast<QLineEdit*>(widget);
+    case ControlKind::Button: return qobject_cast<QPushButton*>(widget);
+    case ControlKind::GroupBox: return qobject_cast<QGroupBox*>(widget);
+    case ControlKind::ProgressBar: return qobject_cast<QProgressBar*>(widget);
+    }
+    return false;
+}
+
+QString ShownText(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
+    if (auto* box = qobject_cast<QGroupBox*>(widget)) return box->title();
+    return "";
+}
+
+// The rectangle a control should have: the table's, with a label's width or height taken from
+// its text where it sizes itself.
+QRect ExpectedRectangle(const ControlLayout& control, const QFont& font)
+{
+    QRect rectangle(control.left, control.top, control.width, control.height);
+    const QFontMetrics metrics(font);
+    if (control.flags & ControlFlag::AutoSize)
+        rectangle.setWidth(metrics.boundingRect(QRect(0, 0, 10000, 10000), 0, control.text).width());
+    if (control.flags & ControlFlag::WordWrap)
+        rectangle.setHeight(
+            metrics.boundingRect(QRect(0, 0, control.width, 10000), Qt::TextWordWrap, control.text).height());
+    return rectangle;
+}
+
+void ExpectBuiltFrom(const FormLayout& layout)
+{
+    SCOPED_TRACE(layout.caption);
+    QDialog* window = WindowWithCaption(layout.caption);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->size(), QSize(layout.clientWidth, layout.clientHeight));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    const Qt::WindowFlags flags = window->windowFlags();
+    EXPECT_TRUE(flags & Qt::MSWindowsFixedSizeDialogHint);
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags &
+                 (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(window->font().family(), "MS Sans Serif");
+    EXPECT_EQ(window->font().pixelSize(), 11);
+    const QList<QSize> iconSizes = window->windowIcon().availableSizes();
+    EXPECT_TRUE(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
+
+    for (std::size_t index = 0; index < layout.controlCount; ++index) {
+        const ControlLayout& control = layout.controls[index];
+        SCOPED_TRACE(control.name);
+        auto* widget = ControlOf<QWidget>(window, control.name);
+        ASSERT_TRUE(widget);
+        EXPECT_TRUE(IsOfKind(widget, control.kind));
+        const char* parent = control.parent == InWindow ? nullptr : layout.controls[control.parent].name;
+        EXPECT_EQ(widget->parentWidget(), parent ? window->findChild<QWidget*>(parent) : window);
+        EXPECT_EQ(widget->geometry(), ExpectedRectangle(control, widget->font()));
+        EXPECT_EQ(ShownText(widget), control.text);
+        EXPECT_EQ(widget->font(), window->font());
+        EXPECT_EQ(bool(widget->focusPolicy() & Qt::TabFocus), bool(control.flags & ControlFlag::TabStop));
+        if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            EXPECT_EQ(button->isDefault(), bool(control.flags & ControlFlag::DefaultButton));
+        }
+    }
+}
+
+TEST(Layout, EachWindowIsBuiltFromItsLayoutTable)
+{
+    const auto split = Created<TfrmSplitSize>();
+    const auto combine = Created<TfrmCombine>();
+    const auto about = Created<TfrmAbout>();
+    for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &AboutLayout}) ExpectBuiltFrom(*layout);
+}
+
+// Shown, a window has the focus on its first tab stop; Tab goes round the tab stops in the
+// order of the table.
+TEST(Layout, TabGoesRoundTheTabStopsInTheOrderOfTheTable)
+{
+    const auto split = Created<TfrmSplitSize>();
+    const auto combine = Created<TfrmCombine>();
+    const auto about = Created<TfrmAbout>();
+    for (Form* form : std::initializer_list<Form*>{split.get(), combine.get(), about.get()}) {
+        const FormLayout& layout = form->Layout();
+        SCOPED_TRACE(layout.caption);
+        QStringList tabStops;
+        for (std::size_t index = 0; index < layout.controlCount; ++index)
+            if (layout.controls[index].flags & ControlFlag::TabStop) tabStops << layout.controls[index].name;
+
+        form->Window().ShowCentred(true);
+        QDialog* window = WindowWithCaption(layout.caption);
+        ASSERT_TRUE(window);
+        QStringList visited = {window->focusWidget() ? window->focusWidget()->objectName() : "none"};
+        for (int press = 0; press < tabStops.size(); ++press) {
+            PressKey(window, Qt::Key_Tab);
+            visited << (window->focusWidget() ? window->focusWidget()->objectName() : "none");
+        }
+        EXPECT_EQ(visited, tabStops + QStringList{tabStops.front()});
+        form->Window().Hide();
+    }
+}
+
+TEST(Layout, TheEditFieldSelectsItsWholeTextWhenItGetsTheFocusOtherThanByAClick)
+{
+    const auto split = Created<TfrmSplitSize>();
+    split->txtMaxSize.SetText("512");
+    split->Window().ShowCentred(true);
+    QDialog* window = WindowWithCaption("Tesselo");
+    ASSERT_TRUE(window && QTest::qWaitForWindowActive(window));
+    auto* edit = ControlOf<QLineEdit>(window, "txtMaxSize");
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->selectedText(), "512") << "when the window is shown";
+    for (int press = 0; press < 3; ++press) PressKey(window, Qt::Key_Tab);
+    EXPECT_EQ(edit->selectedText(), "512") << "after going round with Tab";
+    PressKey(window, Qt::Key_Tab);
+    QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(2, edit->height() / 2));
+    EXPECT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), "") << "after a click";
+}
+
+TEST(Layout, TheCombineLabelBreaksItsLinesAtCrLfAndCutsOffWhatGoesPastItsEdges)
+{
+    const auto combine = Created<TfrmCombine>();
+    const std::string text = "Combining : /a/folder/with/a/name/far/too/long/for/the/label/data.bin\r\nDone.";
+    combine->lblCombine.SetText(text);
+    EXPECT_EQ(combine->lblCombine.Text(), text);
+    auto* label = ControlOf<QLabel>(WindowWithCaption("Combine"), "lblCombine");
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), "Combining : /a/folder/with/a/name/far/too/long/for/the/label/data.bin\nDone.");
+    EXPECT_FALSE(label->wordWrap());
+    EXPECT_EQ(label->geometry(), QRect(12, 8, 209, 53));
+}
+
+TEST(Layout, AProgressBarWithNothingToCountStandsEmpty)
+{
+    const auto combine = Created<TfrmCombine>();
+    auto* bar = ControlOf<QProgressBar>(WindowWithCaption("Combine"), "pgbCombine");
+    ASSERT_TRUE(bar);
+    const QImage empty = bar->grab().toImage();
+    combine->pgbCombine.SetMax(0);
+    EXPECT_EQ(bar->maximum(), 0);
+    EXPECT_EQ(bar->grab().toImage(), empty) << "drawn as a busy indicator";
+    combine->pgbCombine.SetMax(2);
+    combine->pgbCombine.SetPosition(1);
+    EXPECT_NE(bar->grab().toImage(), empty);
+}
+
+}  // namespace

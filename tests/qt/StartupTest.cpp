@@ -1,0 +1,82 @@
+// Start-up from the arguments: which dialog a run shows, and a failure outside every handler.
+#include "TesseloRun.h"
+#include "TestFiles.h"
+
+#include "startup/Failures.h"
+#include "toolkit/Application.h"
+#include "toolkit/Platform.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <iostream>
+
+namespace {
+
+TEST(Startup, AnyOtherFirstArgumentShowsTheAboutBox)
+{
+    const TempFolder files;
+    WriteWholeFile(files / "report.doc", "report");
+    WriteWholeFile(files / "report.doc.001.split", "piece");
+    const std::string source = files / "report.doc", piece = files / "report.doc.001.split";
+    using Close = void (*)(QWidget*);
+    const struct {
+        std::vector<std::string> arguments;
+        Close close;
+    } cases[] = {
+        {{}, [](QWidget* d) { PressKey(d, Qt::Key_Return); }},
+        {{"/split", source}, [](QWidget* d) { ClickWithMouse(ControlOf<QPushButton>(d, "Button1")); }},
+        {{"/SPLIT", source}, [](QWidget* d) { CloseWithCloseBox(d); }},
+        {{"/Split2", source}, [](QWidget* d) { PressKey(d, Qt::Key_Return); }},
+        {{"/combine", piece}, [](QWidget* d) { PressKey(d, Qt::Key_Return); }},
+        {{"Combine", piece}, [](QWidget* d) { PressKey(d, Qt::Key_Return); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "no arguments" : c.arguments[0]);
+        QDialog* about = nullptr;
+        const RunResult run = RunTesselo(c.arguments, {[&] {
+                                                           about = TheDialog("About Tesselo 1.1.0");
+                                                           EXPECT_EQ(QApplication::focusWidget(),
+                                                                     ControlOf<QPushButton>(about, "Button1"));
+                                                           PressKey(about, Qt::Key_Escape);  // no cancel button
+                                                       },
+                                                       [&] { c.close(about); }});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stepsTaken, 2u);
+        EXPECT_TRUE(run.endedByItself);
+        EXPECT_EQ(run.shownWindows, QStringList{"About Tesselo 1.1.0"});
+        EXPECT_EQ(FileNamesIn(files.Path()), (std::vector<std::string>{"report.doc", "report.doc.001.split"}));
+    }
+}
+
+// A failure that escaped every handler: the box without owner, then exit code 1.
+TEST(StartupDeathTest, AnUnhandledFailureShowsApplicationErrorAndEndsWithExitCode1)
+{
+    EXPECT_EXIT(
+        {
+            QTimer::singleShot(0, [] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box) std::exit(3);
+                std::cerr << "[" << box->windowTitle().toStdString() << "|" << box->icon() << "|"
+                          << (box->parentWidget() ? "owned" : "no owner") << "|" << box->text().toStdString() << "]";
+                PressKey(box, Qt::Key_Return);
+            });
+            Application::ShowUnhandledFailure(NotAnInteger("x"));
+        },
+        ::testing::ExitedWithCode(1),
+        "\\[Application Error\\|3\\|no owner\\|Exception EConvertError in module QtDialogsTest at [0-9A-F]{8}\\.\n"
+        "'x' is not a valid integer value\\.\\]");
+}
+
+TEST(Startup, ACodeAddressIsNamedByItsModuleAndItsOffsetInIt)
+{
+    const std::string program = Platform::ProgramFileName();
+    EXPECT_EQ(program.substr(program.find_last_of('/') + 1), "QtDialogsTest");
+    const Platform::CodeLocation location = Platform::LocateCode(NotAnInteger("x").RaiseAddress());
+    EXPECT_EQ(location.module, "QtDialogsTest");
+    EXPECT_GT(location.offset, 0u);
+    EXPECT_LT(location.offset, static_cast<std::uintptr_t>(SizeOf(program)));
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+#include "TesseloRun.h"
+
+#include "startup/ArgvCommandLine.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace {
+
+// How often the person looks at the screen, and how long the program may run on after the
+// last step before it is taken for one that does not end.
+constexpr int LookMilliseconds = 10;
+constexpr qint64 RunOnMilliseconds = 3000;
+
+// The dialogs in the order they were first shown.
+std::vector<QPointer<QWidget>> shownDialogs;
+
+bool IsDialog(QObject* object)
+{
+    auto* widget = qobject_cast<QDialog*>(object);
+    return widget && widget->isWindow() && !qobject_cast<QMessageBox*>(widget);
+}
+
+// Watches the program's windows: which dialogs are shown, which are blocked by a modal box.
+class WindowWatcher : public QObject {
+public:
+    WindowWatcher() { qApp->installEventFilter(this); }
+    ~WindowWatcher() override { qApp->removeEventFilter(this); }
+
+    const QStringList& ShownCaptions() const { return shown_; }
+    // True once the dialog shown last has been the active window: the person looks at it.
+    // Before any dialog is shown (a failure box's own loop while one is created) there is
+    // nothing to look at.
+    bool LastShownHasBeenActive() const { return !shownDialogs.empty() && activated_.count(shownDialogs.back()); }
+
+    QStringList BlockedCaptions() const
+    {
+        QStringList captions;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && blocked_.count(window)) captions << window->windowTitle();
+        return captions;
+    }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && IsDialog(object)) {
+            auto* dialog = static_cast<QWidget*>(object);
+            if (std::find(shownDialogs.begin(), shownDialogs.end(), dialog) == shownDialogs.end()) {
+                shownDialogs.emplace_back(dialog);
+                shown_ << dialog->windowTitle();
+            }
+        } else if (event->type() == QEvent::WindowActivate && IsDialog(object)) {
+            activated_.insert(object);
+        } else if (event->type() == QEvent::WindowBlocked) {
+            blocked_.insert(object);
+        } else if (event->type() == QEvent::WindowUnblocked) {
+            blocked_.erase(object);
+        }
+        return false;
+    }
+
+private:
+    QStringList shown_;
+    std::set<QObject*> activated_;
+    std::set<QObject*> blocked_;
+};
+
+void CloseEveryWindow()
+{
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible()) window->close();
+}
+
+}  // namespace
+
+RunResult RunTesselo(const std::vector<std::string>& arguments, const std::vector<Step>& steps,
+                     const BoxWatcher& watcher)
+{
+    RunResult result;
+    WindowWatcher windows;
+    shownDialogs.clear();
+
+    // Every failure box is read, looked at and answered with Enter.
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        result.boxes.push_back(
+            {box->windowTitle(), box->text(), box->icon(), box->windowModality(), windows.BlockedCaptions()});
+        if (watcher) watcher(*box);
+        PressKey(box, Qt::Key_Return);
+    });
+    boxes.start(LookMilliseconds);
+
+    // The steps, each once the program waits in its event loop.
+    QElapsedTimer sinceLastStep;
+    sinceLastStep.start();
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget() ||
+            !windows.LastShownHasBeenActive())
+            return;
+        if (result.stepsTaken < steps.size()) {
+            steps[result.stepsTaken++]();
+            sinceLastStep.restart();
+        } else if (sinceLastStep.elapsed() > RunOnMilliseconds) {
+            result.endedByItself = false;
+            CloseEveryWindow();
+        }
+    });
+    person.start(2 * LookMilliseconds);
+
+    std::vector<std::string> argv = {"tesselo"};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    result.exitCode = StartTesseloWithArguments(argv);
+    result.shownWindows = windows.ShownCaptions();
+    return result;
+}
+
+std::vector<QDialog*> Dialogs(const QString& caption)
+{
+    std::vector<QDialog*> dialogs;
+    for (const QPointer<QWidget>& dialog : shownDialogs)
+        if (dialog && dialog->isVisible() && dialog->windowTitle() == caption)
+            dialogs.push_back(static_cast<QDialog*>(dialog.data()));
+    return dialogs;
+}
+
+QDialog* TheDialog(const QString& caption)
+{
+    const std::vector<QDialog*> dialogs = Dialogs(caption);
+    if (dialogs.size() == 1) return dialogs.front();
+    ADD_FAILURE() << dialogs.size() << " visible dialogs \"" << caption.toStdString() << "\"";
+    return nullptr;
+}
+
+void PressKey(QWidget* window, Qt::Key key)
+{
+    ASSERT_TRUE(window && window->windowHandle()) << "no window to press a key in";
+    QTest::keyClick(window->windowHandle(), key);
+}
+
+void TypeText(QWidget* window, const std::string& text)
+{
+    ASSERT_TRUE(window && window->windowHandle()) << "no window to type in";
+    for (char c : text) QTest::keyClick(window->windowHandle(), c);
+}
+
+void ClickWithMouse(QWidget* widget)
+{
+    ASSERT_TRUE(widget) << "nothing to click";
+    QTest::mouseClick(widget, Qt::LeftButton);
+}
+
+void CloseWithCloseBox(QWidget* window)
+{
+    ASSERT_TRUE(window && window->windowHandle()) << "no window to close";
+    window->windowHandle()->close();
+}
+
+void SaveScreenshot(QWidget* widget, const QString& name)
+{
+    ASSERT_TRUE(widget) << "nothing to take a picture of";
+    ASSERT_TRUE(QDir().mkpath(TESSELO_SCREENSHOTS));
+    const QString path = QString(TESSELO_SCREENSHOTS) + "/" + name + ".png";
+    EXPECT_TRUE(widget->grab().save(path)) << path.toStdString();
+}
+
+std::vector<std::string> FileNamesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+void PrintTo(const QStringList& texts, std::ostream* out)
+{
+    PrintTo(texts.join("\", \""), out);
+}
+
+void PrintTo(const QRect& rectangle, std::ostream* out)
+{
+    *out << "(" << rectangle.x() << ", " << rectangle.y() << ") " << rectangle.width() << "x" << rectangle.height();
+}

@@ -1,0 +1,78 @@
+// Runs Tesselo in the test process as the program starts it, and plays the person at the
+// screen: keys and clicks on the real widgets, and Enter in every failure box.
+#pragma once
+
+#include <QMessageBox>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+class QDialog;
+
+struct FailureBoxSeen {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon;
+    Qt::WindowModality modality;
+    QStringList blockedWindows;  // captions of the program's windows blocked while it was up
+};
+
+struct RunResult {
+    int exitCode = -1;
+    std::size_t stepsTaken = 0;
+    bool endedByItself = true;  // false when the program still ran after the last step
+    std::vector<FailureBoxSeen> boxes;
+    QStringList shownWindows;  // captions of the dialogs, in the order they were first shown
+};
+
+// One step of the person. It is taken once the program waits for input (its event loop runs,
+// no failure box is up), and only while the program runs: a step that ends the program is the
+// last one taken.
+using Step = std::function<void()>;
+// Looks at each failure box while it is up, before it is answered with Enter.
+using BoxWatcher = std::function<void(QMessageBox&)>;
+
+// Starts Tesselo with these arguments (argument 0, the program's name, is added), takes the
+// steps and returns when the program has ended.
+RunResult RunTesselo(const std::vector<std::string>& arguments, const std::vector<Step>& steps,
+                     const BoxWatcher& watcher = {});
+
+// The visible dialogs with this caption, in the order they were first shown.
+std::vector<QDialog*> Dialogs(const QString& caption);
+// The one visible dialog with this caption; fails the test and gives nullptr otherwise.
+QDialog* TheDialog(const QString& caption);
+
+// A control of a window by its name in the layout table; fails the test when there is none.
+template <typename Widget>
+Widget* ControlOf(QWidget* window, const char* name)
+{
+    Widget* control = window ? window->findChild<Widget*>(name) : nullptr;
+    if (!control) ADD_FAILURE() << "no control " << name;
+    return control;
+}
+
+// Presses a key as the keyboard does: the window hands it to its focused control.
+void PressKey(QWidget* window, Qt::Key key);
+// Types text as the keyboard does, into the window's focused control.
+void TypeText(QWidget* window, const std::string& text);
+void ClickWithMouse(QWidget* widget);
+// The close box of the title bar (or Alt+F4): the system asks the window to close.
+void CloseWithCloseBox(QWidget* window);
+
+// Saves a picture of the widget as NAME.png among the build tree's screenshots.
+void SaveScreenshot(QWidget* widget, const QString& name);
+
+// How the test's messages show Qt's values.
+void PrintTo(const QString& text, std::ostream* out);
+void PrintTo(const QStringList& texts, std::ostream* out);
+void PrintTo(const QRect& rectangle, std::ostream* out);
+
+// The names of the files in a folder, sorted.
+std::vector<std::string> FileNamesIn(const std::string& folder);
