@@ -8,16 +8,18 @@
 #
 # Runs are warm-cache: nothing is dropped from the page cache. Every prepare step removes the
 # outputs of the run before and then calls sync, which writes dirty pages back but keeps them
-# cached, so that no run pays for the write-back of another. RUNS (default 10) sets the
-# number of timed runs of each command. The data lives in build/linux/bench-data and is
-# deleted at the end; the hyperfine exports stay in build/linux/bench-results.
+# cached, so that no run pays for the write-back of another. RUNS (default 15) and WARMUP
+# (default 2) set the number of timed and untimed runs of each command. The data lives in
+# build/linux/bench-data and is deleted at the end; the hyperfine exports stay in
+# build/linux/bench-results.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/linux
 data=$build/bench-data
 results=$build/bench-results
-runs=${RUNS:-10}
+runs=${RUNS:-15}
+warmup=${WARMUP:-2}
 piece_k=102400  # 100 MiB pieces, the size coreutils split is given as -b 100M
 
 cleanup() { rm -rf "$data"; }
@@ -43,17 +45,18 @@ describe_machine() {
          "kernel $(uname -r), $(cp --version | head -1), $(hyperfine --version)"
 }
 
-# Prints the hyperfine JSON export as a table, each median also as a ratio to cp's median.
+# Prints the hyperfine JSON export as a table, with each command's median and fastest run also
+# as ratios to those of cp (the mean is shown but not compared: a few slow runs move it most).
 print_ratios() {
     python3 - "$1" <<'EOF'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
-base = next(r for r in results if r["command"] == "cp")
-print(f"| {'command':<34} | {'mean ± σ (s)':>15} | {'median (s)':>10} | {'x cp (median)':>13} | {'x cp (mean)':>11} |")
-print(f"|{'-' * 36}|{'-' * 16}:|{'-' * 11}:|{'-' * 14}:|{'-' * 12}:|")
+cp = next(r for r in results if r["command"] == "cp")
+print("| command                        |  mean ± σ (s) | median (s) | min (s) | x cp (median) | x cp (min) |")
+print("|--------------------------------|--------------:|-----------:|--------:|--------------:|-----------:|")
 for r in results:
-    print(f"| {r['command']:<34} | {r['mean']:>7.3f} ± {r['stddev']:.3f} | {r['median']:>10.3f} "
-          f"| {r['median'] / base['median']:>13.2f} | {r['mean'] / base['mean']:>11.2f} |")
+    print(f"| {r['command']:<30} | {r['mean']:.3f} ± {r['stddev'] or 0:.3f} | {r['median']:>10.3f} | {r['min']:>7.3f} "
+          f"| {r['median'] / cp['median']:>13.2f} | {r['min'] / cp['min']:>10.2f} |")
 EOF
 }
 
@@ -73,24 +76,28 @@ timings() {
     sync
     describe_machine
     echo "CopyBlockSize: $("$bench" block-size) bytes"
-    hyperfine --style basic --warmup 1 --runs "$runs" \
+    hyperfine --style basic --warmup "$warmup" --runs "$runs" \
         --export-json "$results/timings.json" --export-markdown "$results/timings.md" \
         -n 'cp' --prepare "$prep_cp" 'cp src.bin cp.out' \
         -n 'dd bs=1M (read/write loop)' --prepare "$prep_cp" 'dd if=src.bin of=cp.out bs=1M status=none' \
+        -n 'read/write 1 MiB, page-aligned' --prepare "$prep_cp" "$bench copy src.bin cp.out 1048576 0" \
+        -n 'read/write 1 MiB, page + 16' --prepare "$prep_cp" "$bench copy src.bin cp.out 1048576 16" \
         -n 'Tesselo split' --prepare "$prep_split" "$bench split src.bin $piece_k" \
         -n 'split -b 100M' --prepare 'rm -rf split-out; mkdir split-out; sync' 'split -b 100M src.bin split-out/piece.' \
         -n 'Tesselo combine' --prepare "$prep_combine" "$bench combine join/join.bin.001.split" \
         -n 'cat pieces > file' --prepare 'rm -f cat.out; sync' 'cat cat-in/piece.* > cat.out' \
-        -n 'split -b 100M, then cat' --prepare 'rm -rf sc; mkdir sc; sync' 'split -b 100M src.bin sc/piece. && cat sc/piece.* > sc/joined'
+        -n 'cat pieces > file, rm pieces' --prepare "$prep_combine" 'cat join/*.split > join/join.bin && rm join/*.split' \
+        -n 'rm pieces' --prepare "$prep_combine" 'rm join/*.split' \
+        -n 'split, cat, rm pieces' --prepare 'rm -rf sc; mkdir sc; sync' 'split -b 100M src.bin sc/piece. && cat sc/piece.* > sc/joined && rm sc/piece.*'
     echo
     print_ratios "$results/timings.json" | tee "$results/ratios.md"
-    # Tesselo's round trip against split then cat, from the same run.
+    # Tesselo's round trip against coreutils' one, medians from the same run.
     python3 - "$results/timings.json" <<'EOF'
 import json, sys
 r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
 ours = r["Tesselo split"] + r["Tesselo combine"]
-theirs = r["split -b 100M, then cat"]
-print(f"\nround trip (medians): Tesselo split + combine {ours:.3f} s, split then cat {theirs:.3f} s,"
+theirs = r["split, cat, rm pieces"]
+print(f"\nround trip (medians): Tesselo split + combine {ours:.3f} s, split, cat, rm pieces {theirs:.3f} s,"
       f" ratio {ours / theirs:.2f}")
 EOF
 }
@@ -116,6 +123,9 @@ peak_memory() {
         [ $name = large ] && label='4 GiB, sparse (zeros)'
         printf '| %-22s | %6s | %20s | %22s |\n' "$label" "$pieces" "$(tail -1 split.rss)" "$(tail -1 combine.rss)"
     done
+    /usr/bin/time -f %M -o idle.rss "$bench" block-size >/dev/null
+    echo
+    echo "the driver itself, opening no file: $(tail -1 idle.rss) KiB"
     cmp small.bin small.ref  # the round trip gave back the same bytes
     [ "$(stat -c %s large.bin)" = 4294967296 ]
     cd "$data"
@@ -129,6 +139,7 @@ blocks() {
     local args=() size tree
     for size in "$@"; do
         tree=$build/bench-blocks/$size
+        rm -rf "$tree/src"
         mkdir -p "$tree/src"
         tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree/src" -xf -
         sed -i -E "s/^(constexpr std::size_t CopyBlockSize = ).*;/\1$size;/" "$tree/src/src/pieces/CopyBlock.h"
@@ -141,10 +152,11 @@ blocks() {
     make_source
     cd "$data"
     describe_machine
-    hyperfine --style basic --warmup 1 --runs "$runs" \
+    hyperfine --style basic --warmup "$warmup" --runs "$runs" \
         --export-json "$results/blocks.json" --export-markdown "$results/blocks.md" \
         -n 'cp' --prepare "$prep_cp" 'cp src.bin cp.out' \
         -n 'dd bs=1M (read/write loop)' --prepare "$prep_cp" 'dd if=src.bin of=cp.out bs=1M status=none' \
+        -n 'cat pieces > file, rm pieces' --prepare "$prep_combine" 'cat join/*.split > join/join.bin && rm join/*.split' \
         "${args[@]}"
     echo
     print_ratios "$results/blocks.json" | tee "$results/blocks-ratios.md"
