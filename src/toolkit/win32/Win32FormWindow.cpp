@@ -99,7 +99,6 @@ Win32FormWindow::Win32FormWindow(Form& form) : form_(form)
     window_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &frame.frame, ApplicationWindow(),
                                          DialogProcedure, reinterpret_cast<LPARAM>(this));
     SetWindowTextA(window_, layout.caption);
-    SendMessageA(window_, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
     SendMessageA(window_, WM_SETICON, ICON_BIG,
@@ -184,9 +183,7 @@ void Win32FormWindow::ShowCentred(bool activate)
     SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     ShowWindow(window_, activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
-    // The focus goes to the first enabled tab stop, an edit field with its whole text selected.
-    HWND first = GetNextDlgTabItem(window_, nullptr, FALSE);
-    if (activate && first && IsWindowEnabled(first)) SendMessageA(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
+    if (activate) FocusFirstTabStop(window_);
     UpdateWindow(window_);
 }
 
@@ -223,9 +220,21 @@ INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPA
     case WM_CLOSE:
         Application::Guard([&] { Application::CloseDialog(self->form_); });
         return TRUE;
+    case WM_GETFONT:
+        // The dialog's font: the dialog manager would only know one from a dialog template
+        // (WM_SETFONT to the dialog is not kept), and this template has none.
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(DialogFont()));
+        return TRUE;
     default:
         return FALSE;
     }
+}
+
+void FocusFirstTabStop(HWND dialog)
+{
+    // An edit field gets its whole text selected.
+    HWND first = GetNextDlgTabItem(dialog, nullptr, FALSE);
+    if (first && IsWindowEnabled(first)) SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(first), TRUE);
 }
 
 std::unique_ptr<FormWindow> CreateFormWindow(Form& form)

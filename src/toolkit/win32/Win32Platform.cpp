@@ -125,6 +125,9 @@ void RunMessageLoop(Form& form)
 {
     mainForm = &form;
     Application::Guard([&] { form.OnShow(); });
+    // A window put up while OnShow was busy (the combine's progress) was activated with its
+    // controls still disabled: its focus goes to the first tab stop that OnShow left enabled.
+    if (form.Window().Visible() && StartShowState() != SW_SHOWMINNOACTIVE) FocusFirstTabStop(WindowOf(form));
     ShowMainWindow();
 
     MSG message;

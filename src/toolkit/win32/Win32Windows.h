@@ -13,3 +13,5 @@ HFONT DialogFont();
 // The pixels at the screen's resolution for a length at 96 dots per inch.
 int Scaled(int pixels);
 HWND WindowOf(Form& form);
+// Gives the focus to the dialog's first enabled tab stop, if it has one.
+void FocusFirstTabStop(HWND dialog);

@@ -1,0 +1,359 @@
+#include "Driver.h"
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <commctrl.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// How long a message to the program may wait for an answer before the test takes it as hung.
+constexpr UINT AnswerLimit = 5000;
+
+DWORD_PTR Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
+{
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, AnswerLimit, &result))
+        throw std::runtime_error(IsWindow(window) ? "the program did not answer message " + std::to_string(message)
+                                                  : std::string("the window is gone: the program has ended"));
+    return result;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectVisibleWindow(HWND window, LPARAM search)
+{
+    auto& into = *reinterpret_cast<WindowSearch*>(search);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == into.processId && IsWindowVisible(window)) into.found.push_back(window);
+    return TRUE;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD limitMilliseconds)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount() - start > limitMilliseconds) return false;
+        Sleep(20);
+    }
+}
+
+std::string HostPath(const std::string& unixPath)
+{
+    std::string path = unixPath;
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+std::string ProgramPath()
+{
+    return HostPath(TESSELO_EXE_PATH);
+}
+
+TempFolder::TempFolder()
+{
+    static std::atomic<unsigned> counter{0};
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "tesselo-ui-" + std::to_string(GetCurrentProcessId()) + "-" +
+                               std::to_string(GetTickCount()) + "-" + std::to_string(counter++);
+    fs::create_directories(folder);
+    char full[MAX_PATH], longForm[MAX_PATH];
+    GetFullPathNameA(folder.c_str(), MAX_PATH, full, nullptr);
+    GetLongPathNameA(full, longForm, MAX_PATH);
+    path_ = longForm;
+}
+
+TempFolder::~TempFolder()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+std::string PatternBytes(std::size_t length, std::uint32_t seed)
+{
+    std::string bytes(length, '\0');
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    return bytes;
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write test file " + path);
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read test file " + path);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+bool FileExists(const std::string& path)
+{
+    return fs::is_regular_file(path);
+}
+
+std::vector<std::string> FileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+namespace {
+
+constexpr const char* SettingsKey = "Software\\Oxwald\\Tesselo";
+
+}  // namespace
+
+void StoreMaxSize(const std::string& text)
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, SettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
+        ERROR_SUCCESS)
+        throw std::runtime_error("cannot create the settings key");
+    const LONG result = RegSetValueExA(key, "MaxSize", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                                       static_cast<DWORD>(text.size() + 1));
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) throw std::runtime_error("cannot store MaxSize");
+}
+
+void ForgetMaxSize()
+{
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, SettingsKey);
+}
+
+std::optional<std::string> StoredMaxSize()
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    char data[1024];
+    DWORD size = sizeof data, type = 0;
+    const LONG result = RegQueryValueExA(key, "MaxSize", nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+    const std::string stored(data, size);
+    return stored.substr(0, stored.find('\0'));
+}
+
+TesseloRun::TesseloRun(const std::string& arguments, const std::string& program)
+{
+    std::string commandLine = "\"" + program + "\"";
+    if (!arguments.empty()) commandLine += " " + arguments;
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_))
+        throw std::runtime_error("cannot start " + program + " (error " + std::to_string(GetLastError()) + ")");
+}
+
+TesseloRun::~TesseloRun()
+{
+    if (Running()) {
+        TerminateProcess(process_.hProcess, 99);
+        WaitForSingleObject(process_.hProcess, StepLimit);
+    }
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+}
+
+std::vector<HWND> TesseloRun::VisibleWindows() const
+{
+    WindowSearch search{process_.dwProcessId, {}};
+    EnumWindows(CollectVisibleWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::vector<HWND> TesseloRun::Dialogs(const std::string& caption) const
+{
+    std::vector<HWND> dialogs;
+    for (HWND window : VisibleWindows())
+        if (ClassName(window) == "#32770" && !IsMessageBox(window) && Caption(window) == caption)
+            dialogs.push_back(window);
+    return dialogs;
+}
+
+HWND TesseloRun::WaitForDialog(const std::string& caption) const
+{
+    HWND dialog = nullptr;
+    WaitUntil([&] {
+        const std::vector<HWND> found = Dialogs(caption);
+        dialog = found.empty() ? nullptr : found.front();
+        return dialog != nullptr || !Running();
+    });
+    return dialog;
+}
+
+std::vector<HWND> TesseloRun::MessageBoxes() const
+{
+    std::vector<HWND> boxes;
+    for (HWND window : VisibleWindows())
+        if (IsMessageBox(window)) boxes.push_back(window);
+    return boxes;
+}
+
+HWND TesseloRun::WaitForMessageBox() const
+{
+    HWND box = nullptr;
+    WaitUntil([&] {
+        const std::vector<HWND> boxes = MessageBoxes();
+        box = boxes.empty() ? nullptr : boxes.front();
+        return box != nullptr || !Running();
+    });
+    return box;
+}
+
+HWND TesseloRun::Focus() const
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    if (!GetGUIThreadInfo(process_.dwThreadId, &info)) return nullptr;
+    return info.hwndFocus;
+}
+
+bool TesseloRun::Running() const
+{
+    return WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+bool TesseloRun::WaitForExit(DWORD limitMilliseconds) const
+{
+    return WaitForSingleObject(process_.hProcess, limitMilliseconds) == WAIT_OBJECT_0;
+}
+
+DWORD TesseloRun::ExitCode() const
+{
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &code);
+    return code;
+}
+
+bool TesseloRun::RunsOnFor(DWORD milliseconds) const
+{
+    return !WaitForExit(milliseconds);
+}
+
+std::string ClassName(HWND window)
+{
+    char name[256] = "";
+    GetClassNameA(window, name, sizeof name);
+    return name;
+}
+
+std::string Caption(HWND window)
+{
+    char caption[1024] = "";
+    GetWindowTextA(window, caption, sizeof caption);
+    return caption;
+}
+
+std::string Text(HWND window)
+{
+    if (!window) throw std::runtime_error("no such control");
+    std::string text(Ask(window, WM_GETTEXTLENGTH) + 1, '\0');
+    text.resize(Ask(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data())));
+    return text;
+}
+
+HWND DialogItem(HWND dialog, int index)
+{
+    return GetDlgItem(dialog, 100 + index);
+}
+
+bool IsMessageBox(HWND window)
+{
+    HWND ok = GetDlgItem(window, IDOK);
+    return ClassName(window) == "#32770" && ok && ClassName(ok) == "Button";
+}
+
+std::string MessageText(HWND box)
+{
+    // The message is the one static control with text; the other one holds the icon.
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassName(child) == "Static" && !Text(child).empty()) return Text(child);
+    return {};
+}
+
+RECT RectInDialog(HWND control, HWND dialog)
+{
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+SIZE ClientSize(HWND window)
+{
+    RECT rect{};
+    GetClientRect(window, &rect);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+int ProgressMax(HWND bar)
+{
+    return static_cast<int>(Ask(bar, PBM_GETRANGE, FALSE, 0));
+}
+
+int ProgressPosition(HWND bar)
+{
+    return static_cast<int>(Ask(bar, PBM_GETPOS));
+}
+
+void PressKey(HWND target, WORD virtualKey)
+{
+    if (!target) throw std::runtime_error("no window to press a key in");
+    const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+    PostMessageA(target, WM_KEYDOWN, virtualKey, 1 | scanCode);
+    PostMessageA(target, WM_KEYUP, virtualKey, 1 | scanCode | (1L << 30) | (1UL << 31));
+}
+
+void PressSystemKey(HWND target, WORD virtualKey)
+{
+    if (!target) throw std::runtime_error("no window to press a key in");
+    const LPARAM scanCode = static_cast<LPARAM>(MapVirtualKeyA(virtualKey, MAPVK_VK_TO_VSC)) << 16;
+    const LPARAM altDown = 1L << 29;
+    PostMessageA(target, WM_SYSKEYDOWN, virtualKey, 1 | scanCode | altDown);
+    PostMessageA(target, WM_SYSKEYUP, virtualKey, 1 | scanCode | altDown | (1L << 30) | (1UL << 31));
+}
+
+void Type(HWND target, const std::string& text)
+{
+    if (!target) throw std::runtime_error("no window to type in");
+    for (char c : text) PostMessageA(target, WM_CHAR, static_cast<unsigned char>(c), 1);
+}
+
+void Click(HWND button)
+{
+    if (!button) throw std::runtime_error("no button to click");
+    PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+void CloseWithCloseBox(HWND window)
+{
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+}

@@ -1,0 +1,116 @@
+// Drives the real Tesselo.exe from a second program, as a person at the screen would: starts it
+// with a command line, finds its windows, reads what they show, types, presses keys and clicks.
+// Everything is done through the windows' messages, so it works the same under Wine, where
+// keyboard input sent from outside (xdotool) does not reach the program.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The longest any one step of the program may take here (the tests run emulated, under load).
+constexpr DWORD StepLimit = 30000;
+
+// Asks again and again until the condition holds or the limit has passed; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, DWORD limitMilliseconds = StepLimit);
+
+// The program under test, as a Windows path.
+std::string ProgramPath();
+// A host path (/a/b) as the Windows programs here see it (Z:\a\b).
+std::string HostPath(const std::string& unixPath);
+
+// A fresh folder under the system's temporary folder, in its full long form, removed with
+// everything in it when the test ends.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
+
+private:
+    std::string path_;
+};
+
+// Bytes that differ from file to file and from offset to offset.
+std::string PatternBytes(std::size_t length, std::uint32_t seed);
+void WriteBytes(const std::string& path, const std::string& bytes);
+std::string ReadBytes(const std::string& path);
+bool FileExists(const std::string& path);
+// The names of the files in a folder, sorted.
+std::vector<std::string> FileNames(const std::string& folder);
+
+// The remembered piece size: value "MaxSize" of HKLM\Software\Oxwald\Tesselo, in the same
+// 32-bit view of the registry that the program has.
+void StoreMaxSize(const std::string& text);
+void ForgetMaxSize();
+std::optional<std::string> StoredMaxSize();
+
+// One run of the program. The destructor ends it if it is still running.
+class TesseloRun {
+public:
+    explicit TesseloRun(const std::string& arguments, const std::string& program = ProgramPath());
+    ~TesseloRun();
+    TesseloRun(const TesseloRun&) = delete;
+    TesseloRun& operator=(const TesseloRun&) = delete;
+
+    // The program's visible top-level windows, front first.
+    std::vector<HWND> VisibleWindows() const;
+    // Its visible dialogs (not failure boxes) with this caption, front first.
+    std::vector<HWND> Dialogs(const std::string& caption) const;
+    // Waits for a visible dialog with this caption; nullptr when none came.
+    HWND WaitForDialog(const std::string& caption) const;
+    std::vector<HWND> MessageBoxes() const;
+    // Waits for a failure box; nullptr when none came.
+    HWND WaitForMessageBox() const;
+    // The window that has the keyboard focus in the program's thread.
+    HWND Focus() const;
+
+    bool Running() const;
+    // Waits for the program to end; false when it still runs after the limit.
+    bool WaitForExit(DWORD limitMilliseconds = StepLimit) const;
+    DWORD ExitCode() const;
+    // True when the program is still running after this long: for steps that must do nothing.
+    bool RunsOnFor(DWORD milliseconds) const;
+
+private:
+    PROCESS_INFORMATION process_{};
+};
+
+std::string ClassName(HWND window);
+// The caption of a top-level window.
+std::string Caption(HWND window);
+// The text of a control, as the control itself answers WM_GETTEXT.
+std::string Text(HWND window);
+// The control built from entry `index` of its dialog's layout table.
+HWND DialogItem(HWND dialog, int index);
+// A message box: a dialog with the standard OK button.
+bool IsMessageBox(HWND window);
+// The message of a message box.
+std::string MessageText(HWND box);
+// A control's rectangle in the client coordinates of its dialog.
+RECT RectInDialog(HWND control, HWND dialog);
+SIZE ClientSize(HWND window);
+int ProgressMax(HWND bar);
+int ProgressPosition(HWND bar);
+
+// Input, posted to the windows as the keyboard and the mouse would deliver it.
+void PressKey(HWND target, WORD virtualKey);
+// A key pressed together with Alt.
+void PressSystemKey(HWND target, WORD virtualKey);
+void Type(HWND target, const std::string& text);
+void Click(HWND button);
+// The close box in the title bar.
+void CloseWithCloseBox(HWND window);
+
+// Writes a picture of a window's client area as it is on the screen to NAME.png in the
+// screenshot folder, once its drawing has settled; returns the file's path, or empty when it
+// could not be taken.
+std::string SaveScreenshot(HWND window, const std::string& name);
