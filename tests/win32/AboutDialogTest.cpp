@@ -19,7 +19,7 @@ TEST_P(AboutStart, ShowsOnlyTheAboutBox)
 {
     TempFolder folder;
     const std::string file = folder / "report.doc.001.split";
-    WriteBytes(file, "piece");
+    WriteWholeFile(file, "piece");
     const std::string switchWord = GetParam().switchWord;
     TesseloRun run(switchWord.empty() ? "" : switchWord + " \"" + file + "\"");
 

@@ -74,7 +74,7 @@ TEST_P(CombineDialog, JoinsTheSetAndReportsDone)
     std::string expected;
     for (int ordinal : GetParam().present) {
         const std::string bytes = PatternBytes(1000 + 100 * ordinal, ordinal);
-        WriteBytes(PieceName(base, ordinal), bytes);
+        WriteWholeFile(PieceName(base, ordinal), bytes);
         if (std::count(GetParam().joined.begin(), GetParam().joined.end(), ordinal)) expected += bytes;
     }
     TesseloRun run("/Combine " + Quoted(PieceName(base, GetParam().named)));
@@ -94,7 +94,7 @@ TEST_P(CombineDialog, JoinsTheSetAndReportsDone)
     if (GetParam().joined.empty()) {
         EXPECT_FALSE(FileExists(base)) << "nothing to join creates no file";
     } else {
-        EXPECT_EQ(ReadBytes(base), expected);
+        EXPECT_EQ(ReadWholeFile(base), expected);
     }
     for (int ordinal : GetParam().present) {
         const bool joined = std::count(GetParam().joined.begin(), GetParam().joined.end(), ordinal) != 0;
@@ -167,8 +167,8 @@ TEST(CombineDialogFailure, APieceThatCannotBeOpenedStopsTheJoinMidway)
     if (folder.empty()) GTEST_SKIP() << "needs the locked_pieces fixture (run through ctest)";
     const std::string base = folder + "\\data";
     ClearBeside(base, 2);
-    WriteBytes(PieceName(base, 1), "one");
-    WriteBytes(PieceName(base, 3), "three");
+    WriteWholeFile(PieceName(base, 1), "one");
+    WriteWholeFile(PieceName(base, 3), "three");
 
     TesseloRun run("/Combine " + Quoted(PieceName(base, 3)));
     HWND box = run.WaitForMessageBox();
@@ -180,10 +180,10 @@ TEST(CombineDialogFailure, APieceThatCannotBeOpenedStopsTheJoinMidway)
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
     ExpectStoppedDialog(run, dialog, base, 3, 1);
-    EXPECT_EQ(ReadBytes(base), "one");
+    EXPECT_EQ(ReadWholeFile(base), "one");
     EXPECT_FALSE(FileExists(PieceName(base, 1))) << "a piece joined whole is deleted";
-    EXPECT_EQ(ReadBytes(PieceName(base, 2)), "two");
-    EXPECT_EQ(ReadBytes(PieceName(base, 3)), "three");
+    EXPECT_EQ(ReadWholeFile(PieceName(base, 2)), "two");
+    EXPECT_EQ(ReadWholeFile(PieceName(base, 3)), "three");
     ClearBeside(base, 2);
 }
 
@@ -194,7 +194,7 @@ TEST(CombineDialogFailure, IsCaptionedWithTheProgramsNameAndStopsAtTheFirstPiece
     if (folder.empty()) GTEST_SKIP() << "needs the locked_pieces fixture (run through ctest)";
     const std::string base = folder + "\\data";
     ClearBeside(base, 1);
-    WriteBytes(PieceName(base, 2), "two");
+    WriteWholeFile(PieceName(base, 2), "two");
     TempFolder programFolder;
     const std::string other = programFolder / "Other.exe";
     ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), other.c_str(), FALSE));
@@ -210,9 +210,9 @@ TEST(CombineDialogFailure, IsCaptionedWithTheProgramsNameAndStopsAtTheFirstPiece
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
     ExpectStoppedDialog(run, dialog, base, 2, 0);
-    EXPECT_EQ(ReadBytes(base), "");
-    EXPECT_EQ(ReadBytes(PieceName(base, 1)), "one");
-    EXPECT_EQ(ReadBytes(PieceName(base, 2)), "two");
+    EXPECT_EQ(ReadWholeFile(base), "");
+    EXPECT_EQ(ReadWholeFile(PieceName(base, 1)), "one");
+    EXPECT_EQ(ReadWholeFile(PieceName(base, 2)), "two");
     ClearBeside(base, 1);
 }
 
@@ -259,7 +259,7 @@ TEST(CombineDialogRun, ShowsLiveProgressWhileJoining)
     TempFolder folder;
     const std::string base = folder / "big.bin";
     const std::string bytes = PatternBytes(16 * 1024, 5);
-    for (int ordinal = 1; ordinal <= Pieces; ++ordinal) WriteBytes(PieceName(base, ordinal), bytes);
+    for (int ordinal = 1; ordinal <= Pieces; ++ordinal) WriteWholeFile(PieceName(base, ordinal), bytes);
 
     TesseloRun run("/Combine " + Quoted(PieceName(base, 1)));
     HWND dialog = run.WaitForDialog(CombineCaption);

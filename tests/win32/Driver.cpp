@@ -51,69 +51,9 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD limitMilliseconds)
     }
 }
 
-std::string HostPath(const std::string& unixPath)
-{
-    std::string path = unixPath;
-    if (!path.empty() && path[0] == '/') path = "Z:" + path;
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
-
 std::string ProgramPath()
 {
     return HostPath(TESSELO_EXE_PATH);
-}
-
-TempFolder::TempFolder()
-{
-    static std::atomic<unsigned> counter{0};
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
-    const std::string folder = std::string(temp) + "tesselo-ui-" + std::to_string(GetCurrentProcessId()) + "-" +
-                               std::to_string(GetTickCount()) + "-" + std::to_string(counter++);
-    fs::create_directories(folder);
-    char full[MAX_PATH], longForm[MAX_PATH];
-    GetFullPathNameA(folder.c_str(), MAX_PATH, full, nullptr);
-    GetLongPathNameA(full, longForm, MAX_PATH);
-    path_ = longForm;
-}
-
-TempFolder::~TempFolder()
-{
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-}
-
-std::string PatternBytes(std::size_t length, std::uint32_t seed)
-{
-    std::string bytes(length, '\0');
-    std::uint32_t state = seed * 2654435761u + 1;
-    for (char& byte : bytes) {
-        state = state * 1103515245u + 12345u;
-        byte = static_cast<char>(state >> 24);
-    }
-    return bytes;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write test file " + path);
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read test file " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-bool FileExists(const std::string& path)
-{
-    return fs::is_regular_file(path);
 }
 
 std::vector<std::string> FileNames(const std::string& folder)

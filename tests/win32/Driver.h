@@ -4,6 +4,8 @@
 // keyboard input sent from outside (xdotool) does not reach the program.
 #pragma once
 
+#include "TestFiles.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -20,30 +22,6 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD limitMilliseconds =
 
 // The program under test, as a Windows path.
 std::string ProgramPath();
-// A host path (/a/b) as the Windows programs here see it (Z:\a\b).
-std::string HostPath(const std::string& unixPath);
-
-// A fresh folder under the system's temporary folder, in its full long form, removed with
-// everything in it when the test ends.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::string& Path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
-
-private:
-    std::string path_;
-};
-
-// Bytes that differ from file to file and from offset to offset.
-std::string PatternBytes(std::size_t length, std::uint32_t seed);
-void WriteBytes(const std::string& path, const std::string& bytes);
-std::string ReadBytes(const std::string& path);
-bool FileExists(const std::string& path);
 // The names of the files in a folder, sorted.
 std::vector<std::string> FileNames(const std::string& folder);
 

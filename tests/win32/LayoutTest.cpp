@@ -148,7 +148,7 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
     const std::string file = folder / GetParam().file;
     const std::string switchWord = GetParam().switchWord;
     if (switchWord == "/Split") {
-        WriteBytes(file, "bytes");
+        WriteWholeFile(file, "bytes");
         StoreMaxSize("1440");
     }
     TesseloRun run(switchWord.empty() ? "" : switchWord + " \"" + file + "\"");

@@ -49,11 +49,11 @@ protected:
         ASSERT_EQ(Pieces(), names);
         std::size_t offset = 0;
         for (std::size_t i = 0; i < sizes.size(); ++i) {
-            EXPECT_EQ(ReadBytes(folder / names[i]), bytes.substr(offset, sizes[i])) << names[i];
+            EXPECT_EQ(ReadWholeFile(folder / names[i]), bytes.substr(offset, sizes[i])) << names[i];
             offset += sizes[i];
         }
         EXPECT_EQ(offset, bytes.size());
-        EXPECT_EQ(ReadBytes(source), bytes) << "the source changed";
+        EXPECT_EQ(ReadWholeFile(source), bytes) << "the source changed";
     }
 
     TempFolder folder;
@@ -64,7 +64,7 @@ protected:
 
 TEST_F(SplitDialog, EnterSplitsWithTheRememberedSize)
 {
-    WriteBytes(source, bytes);
+    WriteWholeFile(source, bytes);
     StoreMaxSize("1");
     TesseloRun run(SplitArguments());
     HWND dialog = Open(run);
@@ -95,7 +95,7 @@ class TypedSizeSplit : public SplitDialog, public ::testing::WithParamInterface<
 // for the split and is remembered exactly as typed.
 TEST_P(TypedSizeSplit, UsesAndRemembersTheTypedText)
 {
-    WriteBytes(source, bytes);
+    WriteWholeFile(source, bytes);
     StoreMaxSize("64");
     TesseloRun run(SplitArguments());
     ASSERT_TRUE(Open(run));
@@ -127,7 +127,7 @@ class FailedSplitDialog : public SplitDialog, public ::testing::WithParamInterfa
 // dialog is back as it was, nothing is written or remembered, and Esc still ends the run.
 TEST_P(FailedSplitDialog, ShowsTheFailureAndStaysOpen)
 {
-    if (GetParam().sourceExists) WriteBytes(source, bytes);
+    if (GetParam().sourceExists) WriteWholeFile(source, bytes);
     StoreMaxSize("7");
     TesseloRun run(SplitArguments());
     HWND dialog = Open(run);
@@ -194,7 +194,7 @@ class LeavingSplitDialog : public SplitDialog, public ::testing::WithParamInterf
 
 TEST_P(LeavingSplitDialog, EndsTheRunWithoutSplittingOrSaving)
 {
-    WriteBytes(source, bytes);
+    WriteWholeFile(source, bytes);
     StoreMaxSize("3");
     TesseloRun run(SplitArguments());
     HWND dialog = Open(run);
