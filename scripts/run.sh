@@ -14,8 +14,9 @@ case "${1:-}" in /Split|/Combine) switch=$1; shift ;; esac
 [ $# -eq 1 ] || { echo "usage: bash scripts/run.sh [--windows] [/Split|/Combine] FILE" >&2; exit 2; }
 file=$(realpath -m "$1")
 
-bash "$root/scripts/setup.sh" >/dev/null
-cmake --preset "$platform" -S "$root" >/dev/null
+cd "$root"
+bash scripts/setup.sh >/dev/null
+cmake --preset "$platform" >/dev/null
 cmake --build --preset "$platform" --target $([ "$platform" = win32 ] && echo Tesselo || echo tesselo) >/dev/null
 
 if [ "$platform" = win32 ]; then
