@@ -129,6 +129,26 @@ TEST(SplitFile, ASourceThatMayNotBeWrittenFailsBeforeAnyPiece)
     EXPECT_EQ(ReadWholeFile(source), "locked");
 }
 
+TEST(SplitFile, APieceThatCannotBeCreatedStopsTheSplitAfterTheCompletePiecesBefore)
+{
+    REQUIRE_SPECIAL_FILES();
+    // A file named like piece 2 that may not be written stands in the source's folder.
+    const std::string source = SpecialPath("locked/split/data");
+    const std::string bytes = PatternBytes(3000, 5);
+    WriteWholeFile(source, bytes);
+    try {
+        SplitFile(source, "1");
+        FAIL() << "no failure";
+    } catch (const EInOutError& failure) {
+        EXPECT_EQ(failure.ErrorCode(), 5u);
+    }
+    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), bytes.substr(0, 1024));
+    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), "two");
+    EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
+    EXPECT_EQ(ReadWholeFile(source), bytes);
+    for (const std::string& name : {source, MakePieceName(source, 1)}) EXPECT_TRUE(DeletePiece(name));
+}
+
 TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)
 {
     REQUIRE_SPECIAL_FILES();
