@@ -18,7 +18,6 @@ public:
     ~BlockFile();
 
     bool IsOpen() const { return handle_ != ClosedHandle; }
-    const std::string& Name() const { return name_; }
 
 private:
     static constexpr std::intptr_t ClosedHandle = -1;

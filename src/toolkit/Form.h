@@ -54,7 +54,6 @@ public:
 
     const FormLayout& Layout() const { return layout_; }
     FormWindow& Window() { return *window_; }
-    bool HasWindow() const { return window_ != nullptr; }
     void AttachWindow(std::unique_ptr<FormWindow> window) { window_ = std::move(window); }
 
     // Handlers; each runs inside the toolkit's guard.
