@@ -21,6 +21,8 @@ namespace {
 class SilentReceiver : public CombineReceiver {
 public:
     void OnCombineStart(const std::string&) override {}
+    // A run finds the output of the run before: it is replaced, as a user who says Yes would.
+    bool OnReplaceExisting(const std::string&) override { return true; }
     void OnPieceCount(std::int32_t) override {}
     void OnPieceStarted(std::int32_t) override {}
     void OnCombineDone() override {}
@@ -37,7 +39,9 @@ void CopyThrough(const std::string& from, const std::string& to, std::size_t blo
     char* const buffer = storage.data() + skip + offset;
 
     BlockFile source = OpenExisting(from);
-    BlockFile target = CreateOrTruncate(to);
+    bool created = false;
+    BlockFile target = OpenOrCreate(to, Sharing::Shared, created);
+    TruncateFile(target);
     while (const std::size_t got = ReadBlock(source, buffer, blockSize)) {
         for (std::size_t put = 0; put < got;) {
             const std::size_t taken = WriteBlock(target, buffer + put, got - put);

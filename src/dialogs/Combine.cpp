@@ -34,7 +34,11 @@ void TfrmCombine::FormShow()
         Application::CloseDialog(*this);
         return;
     }
-    CombinePieces(FileName, *this);
+    // Declined, the existing file is kept and the run ends as if it had been cancelled.
+    if (!CombinePieces(FileName, *this)) {
+        Application::CloseDialog(*this);
+        return;
+    }
     cmdOK.SetEnabled(true);
     cmdAbout.SetEnabled(true);
 }
@@ -54,6 +58,11 @@ void TfrmCombine::OnCombineStart(const std::string& basePath)
 {
     lblCombine.SetText("Combining : " + basePath);
     Application::KeepDisplayUpToDate();
+}
+
+bool TfrmCombine::OnReplaceExisting(const std::string& basePath)
+{
+    return Application::Ask(basePath + " already exists.\n\nReplace it with the joined pieces?");
 }
 
 void TfrmCombine::OnPieceCount(std::int32_t count)

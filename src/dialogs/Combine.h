@@ -25,6 +25,7 @@ private:
     void cmdAboutClick();
 
     void OnCombineStart(const std::string& basePath) override;
+    bool OnReplaceExisting(const std::string& basePath) override;
     void OnPieceCount(std::int32_t count) override;
     void OnPieceStarted(std::int32_t position) override;
     void OnBlockCopied() override;

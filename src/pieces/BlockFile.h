@@ -6,6 +6,33 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
+
+enum class Sharing {
+    // Others may read and write the file meanwhile.
+    Shared,
+    // No one else may open the file meanwhile; raises FileInUse when someone holds it already.
+    Exclusive,
+};
+
+enum class FileKind { Missing, Regular, Folder, Other };
+
+// What tells one file from another on the system, whatever names lead to it.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+    bool operator==(const FileIdentity& other) const { return volume == other.volume && index == other.index; }
+    bool operator<(const FileIdentity& other) const
+    {
+        return volume != other.volume ? volume < other.volume : index < other.index;
+    }
+};
+
+struct FileFacts {
+    FileKind kind = FileKind::Missing;
+    FileIdentity identity;
+    std::int64_t length = 0;
+};
 
 class BlockFile {
 public:
@@ -29,25 +56,46 @@ private:
     std::string name_;
 
     friend BlockFile OpenExisting(const std::string& name);
-    friend BlockFile CreateOrTruncate(const std::string& name);
+    friend BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created);
+    friend void TruncateFile(BlockFile& file);
     friend std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
     friend std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
-    friend std::int64_t FileLength(BlockFile& file);
+    friend void StartWriteBack(BlockFile& file);
+    friend void FlushFile(BlockFile& file);
+    friend FileFacts FactsOf(BlockFile& file);
     friend void CloseFile(BlockFile& file);
 };
 
-// Opens a file that exists, for reading and writing, shared for reading and writing.
+// Opens a file that exists, for reading only, shared for reading and writing. A FIFO or a
+// device is opened without waiting for a peer.
 BlockFile OpenExisting(const std::string& name);
-// Creates the file, or empties the one that exists; opened as by OpenExisting.
-BlockFile CreateOrTruncate(const std::string& name);
+// Opens a file for writing without changing it, or creates it empty when there is none;
+// created tells which.
+BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created);
+// Cuts the file to length 0.
+void TruncateFile(BlockFile& file);
 // One read of up to count bytes; 0 at the end of the file.
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
 // One write of up to count bytes; returns the count the system took.
 std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
-std::int64_t FileLength(BlockFile& file);
+// Lets the system start writing what the file holds in memory to the disk, without waiting.
+void StartWriteBack(BlockFile& file);
+// Returns once every byte written to the file is on the disk.
+void FlushFile(BlockFile& file);
 void CloseFile(BlockFile& file);
+
+// What a name leads to, following links, without opening the file for reading or writing, so
+// that a FIFO or a device is never waited on. Never raises: a name that cannot be looked up
+// leads to nothing.
+FileFacts LookUpFile(const std::string& name);
+// What an open file is.
+FileFacts FactsOf(BlockFile& file);
 
 // True when a file (not a folder) of exactly that name exists. Never raises.
 bool PieceExists(const std::string& name);
 // Removes the file; true when it was removed. Never raises.
 bool DeletePiece(const std::string& name);
+// The names of the entries in the folder that holds path; empty when it cannot be listed.
+std::vector<std::string> NamesBeside(const std::string& path);
+// Makes the entry of a file just created in its folder last through a power cut.
+void FlushFolderOf(const std::string& name);

@@ -1,11 +1,14 @@
 // File access on POSIX systems.
 #include "BlockFile.h"
 
+#include "FileNameHandler.h"
 #include "PosixErrors.h"
 #include "startup/Failures.h"
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -17,20 +20,69 @@ namespace {
     throw EInOutError(WindowsErrorCode(errno, name));
 }
 
+// O_NONBLOCK: a FIFO or a device that slipped in under the name never makes an open wait.
+constexpr int OpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+FileKind KindOf(mode_t mode)
+{
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISDIR(mode)) return FileKind::Folder;
+    return FileKind::Other;
+}
+
+FileFacts FactsFrom(const struct stat& info)
+{
+    return {KindOf(info.st_mode),
+            {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+            static_cast<std::int64_t>(info.st_size)};
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
 }  // namespace
 
 BlockFile OpenExisting(const std::string& name)
 {
-    const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+    const int fd = ::open(name.c_str(), O_RDONLY | OpenFlags);
     if (fd < 0) RaiseLastError(name);
-    return BlockFile(fd, name);
+    BlockFile file(fd, name);
+    // A folder opens for reading here, but is no file to read, as on Windows.
+    if (FactsOf(file).kind == FileKind::Folder) {
+        errno = EISDIR;
+        RaiseLastError(name);
+    }
+    return file;
 }
 
-BlockFile CreateOrTruncate(const std::string& name)
+BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created)
 {
-    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd;
+    for (;;) {
+        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | OpenFlags, 0666);
+        created = fd >= 0;
+        if (created || errno != EEXIST) break;
+        fd = ::open(name.c_str(), O_WRONLY | OpenFlags);
+        if (fd >= 0 || errno != ENOENT) break;
+        // Removed between the two opens: try to create it again.
+    }
     if (fd < 0) RaiseLastError(name);
-    return BlockFile(fd, name);
+    BlockFile file(fd, name);
+    if (sharing == Sharing::Exclusive && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) throw FileInUse(FileNamePart(name));
+        RaiseLastError(name);
+    }
+    return file;
+}
+
+void TruncateFile(BlockFile& file)
+{
+    if (::ftruncate(static_cast<int>(file.handle_), 0) != 0) RaiseLastError(file.name_);
 }
 
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
@@ -52,11 +104,25 @@ std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
     return static_cast<std::size_t>(put);
 }
 
-std::int64_t FileLength(BlockFile& file)
+void StartWriteBack(BlockFile& file)
+{
+    // Only a hint: where the system cannot take it, FlushFile still does the whole work.
+    ::sync_file_range(static_cast<int>(file.handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void FlushFile(BlockFile& file)
+{
+    int result;
+    do result = ::fdatasync(static_cast<int>(file.handle_));
+    while (result != 0 && errno == EINTR);
+    if (result != 0) RaiseLastError(file.name_);
+}
+
+FileFacts FactsOf(BlockFile& file)
 {
     struct stat info {};
     if (::fstat(static_cast<int>(file.handle_), &info) != 0) RaiseLastError(file.name_);
-    return info.st_size;
+    return FactsFrom(info);
 }
 
 void CloseFile(BlockFile& file)
@@ -70,6 +136,13 @@ void BlockFile::Release(std::intptr_t handle) noexcept
     ::close(static_cast<int>(handle));
 }
 
+FileFacts LookUpFile(const std::string& name)
+{
+    struct stat info {};
+    if (::stat(name.c_str(), &info) != 0) return {};
+    return FactsFrom(info);
+}
+
 bool PieceExists(const std::string& name)
 {
     struct stat info {};
@@ -79,4 +152,29 @@ bool PieceExists(const std::string& name)
 bool DeletePiece(const std::string& name)
 {
     return ::unlink(name.c_str()) == 0;
+}
+
+std::vector<std::string> NamesBeside(const std::string& path)
+{
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(FolderOf(path).c_str());
+    if (!folder) return names;
+    while (const dirent* entry = ::readdir(folder)) names.emplace_back(entry->d_name);
+    ::closedir(folder);
+    return names;
+}
+
+void FlushFolderOf(const std::string& name)
+{
+    const std::string folderName = FolderOf(name);
+    const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) RaiseLastError(folderName);
+    const int result = ::fsync(folder);
+    const int error = errno;
+    ::close(folder);
+    // A file system that keeps no folder on a disk has nothing to flush.
+    if (result != 0 && error != EINVAL) {
+        errno = error;
+        RaiseLastError(folderName);
+    }
 }

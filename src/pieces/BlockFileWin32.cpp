@@ -1,6 +1,7 @@
 // File access on Windows, on the Win32 file API; errors carry GetLastError's code.
 #include "BlockFile.h"
 
+#include "FileNameHandler.h"
 #include "startup/Failures.h"
 
 #include <utility>
@@ -18,30 +19,62 @@ HANDLE Win32Handle(std::intptr_t handle)
     return reinterpret_cast<HANDLE>(handle);
 }
 
-std::intptr_t OpenHandle(const std::string& name, DWORD disposition)
-{
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                      nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-    return reinterpret_cast<std::intptr_t>(handle);
-}
-
 // Every transfer is one call, so a count always fits a DWORD.
 DWORD TransferCount(std::size_t count)
 {
     return static_cast<DWORD>(count);
 }
 
+FileFacts FactsOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) RaiseLastError();
+    FileFacts facts;
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) facts.kind = FileKind::Folder;
+    else if (GetFileType(handle) == FILE_TYPE_DISK) facts.kind = FileKind::Regular;
+    else facts.kind = FileKind::Other;
+    facts.identity = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
+    facts.length = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    return facts;
+}
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("\\/:");
+    if (separator == std::string::npos) return ".";
+    if (path[separator] == ':' || separator == 0 || path[separator - 1] == ':') return path.substr(0, separator + 1);
+    return path.substr(0, separator);
+}
+
 }  // namespace
 
 BlockFile OpenExisting(const std::string& name)
 {
-    return BlockFile(OpenHandle(name, OPEN_EXISTING), name);
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+    return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
 }
 
-BlockFile CreateOrTruncate(const std::string& name)
+BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created)
 {
-    return BlockFile(OpenHandle(name, CREATE_ALWAYS), name);
+    const DWORD share = sharing == Sharing::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        if (sharing == Sharing::Exclusive && GetLastError() == ERROR_SHARING_VIOLATION)
+            throw FileInUse(FileNamePart(name));
+        RaiseLastError();
+    }
+    created = GetLastError() != ERROR_ALREADY_EXISTS;
+    return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
+}
+
+void TruncateFile(BlockFile& file)
+{
+    const HANDLE handle = Win32Handle(file.handle_);
+    if (SetFilePointer(handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(handle))
+        RaiseLastError();
 }
 
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
@@ -58,11 +91,17 @@ std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
     return put;
 }
 
-std::int64_t FileLength(BlockFile& file)
+// The system's lazy writer starts on written data by itself.
+void StartWriteBack(BlockFile&) {}
+
+void FlushFile(BlockFile& file)
 {
-    LARGE_INTEGER length{};
-    if (!GetFileSizeEx(Win32Handle(file.handle_), &length)) RaiseLastError();
-    return length.QuadPart;
+    if (!FlushFileBuffers(Win32Handle(file.handle_))) RaiseLastError();
+}
+
+FileFacts FactsOf(BlockFile& file)
+{
+    return FactsOfHandle(Win32Handle(file.handle_));
 }
 
 void CloseFile(BlockFile& file)
@@ -75,6 +114,24 @@ void BlockFile::Release(std::intptr_t handle) noexcept
     CloseHandle(Win32Handle(handle));
 }
 
+// Opened for no access at all, which neither waits on a device nor takes any sharing away.
+FileFacts LookUpFile(const std::string& name)
+{
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return {};
+    FileFacts facts;
+    facts.kind = attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder : FileKind::Regular;
+    const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return facts;
+    try {
+        facts = FactsOfHandle(handle);
+    } catch (const EInOutError&) {
+    }
+    CloseHandle(handle);
+    return facts;
+}
+
 // An exact lookup of the one name: no wildcard in it can make another file answer.
 bool PieceExists(const std::string& name)
 {
@@ -82,7 +139,31 @@ bool PieceExists(const std::string& name)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// A read-only piece is removed too, once its attribute is cleared: its bytes are in the output.
 bool DeletePiece(const std::string& name)
 {
-    return DeleteFileA(name.c_str()) != 0;
+    if (DeleteFileA(name.c_str())) return true;
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    if (!SetFileAttributesA(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
+    if (DeleteFileA(name.c_str())) return true;
+    SetFileAttributesA(name.c_str(), attributes);
+    return false;
 }
+
+std::vector<std::string> NamesBeside(const std::string& path)
+{
+    std::vector<std::string> names;
+    std::string pattern = FolderOf(path);
+    if (pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
+    WIN32_FIND_DATAA entry{};
+    const HANDLE search = FindFirstFileA((pattern + "*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do names.emplace_back(entry.cFileName);
+    while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return names;
+}
+
+// The file system keeps its own log of folder entries; FlushFileBuffers on the file covers it.
+void FlushFolderOf(const std::string&) {}

@@ -1,5 +1,6 @@
 #include "CombinePieces.h"
 
+#include "CheckPieceSet.h"
 #include "CopyBlock.h"
 #include "FileNameHandler.h"
 #include "PieceSet.h"
@@ -12,37 +13,71 @@ namespace {
 // The code Windows gives for a name with no file part.
 constexpr std::uint32_t ErrorPathNotFound = 3;
 
+bool NothingToJoin(CombineReceiver& receiver)
+{
+    receiver.OnPieceCount(0);
+    receiver.OnCombineDone();
+    return true;
+}
+
+// Closes the output that this run created and removes it again, as the join does not go ahead.
+void Discard(BlockFile& output, const std::string& basePath)
+{
+    output = BlockFile();
+    DeletePiece(basePath);
+}
+
 }  // namespace
 
-void CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
+bool CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
 {
     const std::string basePath = PieceBasePath(ExpandLongFileName(piecePath));
     receiver.OnCombineStart(basePath);
     if (basePath.empty()) throw EInOutError(ErrorPathNotFound);
 
-    // The pieces are listed first, so that a run that finds none touches no file.
-    const std::vector<std::string> pieces = ListPieces(basePath);
-    if (pieces.empty()) {
-        receiver.OnPieceCount(0);
-        receiver.OnCombineDone();
-        return;
-    }
+    // Checked before any file is touched, so that a set that cannot be joined is refused with
+    // every file as it was, and a run that finds no piece creates nothing.
+    if (CheckPieceSet(basePath, LookUpFile(basePath)).empty()) return NothingToJoin(receiver);
 
-    BlockFile output = CreateOrTruncate(basePath);
+    // Held from here to the end, so that no other run can join the set meanwhile; the set is
+    // checked again as it stands now that no other run can change it.
+    bool created = false;
+    BlockFile output = OpenOrCreate(basePath, Sharing::Exclusive, created);
+    std::vector<CheckedPiece> pieces;
+    try {
+        pieces = CheckPieceSet(basePath, FactsOf(output));
+    } catch (...) {
+        if (created) Discard(output, basePath);
+        throw;
+    }
+    if (pieces.empty()) {
+        if (created) Discard(output, basePath);
+        return NothingToJoin(receiver);
+    }
+    if (!created && !receiver.OnReplaceExisting(basePath)) return false;
+    if (created) FlushFolderOf(basePath);
+    else TruncateFile(output);
     receiver.OnPieceCount(static_cast<std::int32_t>(pieces.size()));
 
     CopyBlock block;
     std::int32_t position = 0;
-    for (const std::string& name : pieces) {
-        BlockFile piece = OpenExisting(name);
+    for (const CheckedPiece& checked : pieces) {
+        BlockFile piece = OpenExisting(checked.name);
         receiver.OnPieceStarted(++position);
+        std::int64_t copied = 0;
         while (const std::size_t readCount = block.ReadFrom(piece, CopyBlockSize)) {
             block.WriteTo(output, readCount);
+            StartWriteBack(output);
+            copied += static_cast<std::int64_t>(readCount);
             receiver.OnBlockCopied();
         }
         CloseFile(piece);
-        DeletePiece(name);
+        if (copied != checked.length) throw PieceChanged(FileNamePart(checked.name));
+        // The piece goes only once its bytes are on the disk: a power cut loses nothing.
+        FlushFile(output);
+        DeletePiece(checked.name);
     }
     CloseFile(output);
     receiver.OnCombineDone();
+    return true;
 }

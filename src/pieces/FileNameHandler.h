@@ -5,3 +5,6 @@
 // The absolute form of a path, with every component under its long name where the system
 // has short ones. Raises EInOutError only when the system cannot form an absolute path.
 std::string ExpandLongFileName(const std::string& path);
+
+// The last component of a path: the file's own name, without its folder.
+std::string FileNamePart(const std::string& path);

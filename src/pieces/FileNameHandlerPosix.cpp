@@ -48,3 +48,8 @@ std::string ExpandLongFileName(const std::string& path)
     else if (!path.empty() && path.back() == '/') result += "/";
     return result;
 }
+
+std::string FileNamePart(const std::string& path)
+{
+    return path.substr(path.find_last_of('/') + 1);
+}

@@ -43,3 +43,8 @@ std::string ExpandLongFileName(const std::string& path)
         return longPath;
     return fullPath;
 }
+
+std::string FileNamePart(const std::string& path)
+{
+    return path.substr(path.find_last_of("\\/:") + 1);
+}

@@ -55,6 +55,46 @@ EOutOfMemory OutOfMemory()
     return EOutOfMemory("Out of memory");
 }
 
+Exception IncompletePieceSet(const std::string& missingPiece)
+{
+    return Exception("The set is incomplete: " + missingPiece + " is missing");
+}
+
+Exception PieceShorter(const std::string& piece, const std::string& firstPiece)
+{
+    return Exception(piece + " is shorter than " + firstPiece);
+}
+
+Exception PieceLonger(const std::string& piece, const std::string& firstPiece)
+{
+    return Exception(piece + " is longer than " + firstPiece);
+}
+
+Exception PieceEmpty(const std::string& piece)
+{
+    return Exception(piece + " is empty");
+}
+
+Exception PieceChanged(const std::string& piece)
+{
+    return Exception(piece + " changed while it was being joined");
+}
+
+Exception SameFile(const std::string& name, const std::string& otherName)
+{
+    return Exception(name + " is the same file as " + otherName);
+}
+
+Exception NotARegularFile(const std::string& name)
+{
+    return Exception(name + " is not a regular file");
+}
+
+Exception FileInUse(const std::string& name)
+{
+    return Exception(name + " is in use: it is being joined already, or another program holds it");
+}
+
 std::string FailureBoxText(const std::string& message)
 {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";

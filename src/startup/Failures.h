@@ -61,6 +61,17 @@ ERegistryException FailedToSetData(const std::string& valueName);
 
 EOutOfMemory OutOfMemory();
 
+// Refusals of a file that would lose or mix up data if the program went on; each names the
+// files by their names alone, without folder.
+Exception IncompletePieceSet(const std::string& missingPiece);
+Exception PieceShorter(const std::string& piece, const std::string& firstPiece);
+Exception PieceLonger(const std::string& piece, const std::string& firstPiece);
+Exception PieceEmpty(const std::string& piece);
+Exception PieceChanged(const std::string& piece);
+Exception SameFile(const std::string& name, const std::string& otherName);
+Exception NotARegularFile(const std::string& name);
+Exception FileInUse(const std::string& name);
+
 // The text of the box for a failure outside every guard.
 std::string UnhandledFailureText(const char* kindName, const std::string& module, std::uintptr_t offset,
                                  const std::string& message);

@@ -94,6 +94,11 @@ void Application::ShowFailure(const Exception& failure)
     Platform::ShowFailureBox(FailureBoxText(failure.Message()), Title());
 }
 
+bool Application::Ask(const std::string& question)
+{
+    return Platform::AskQuestion(question, Title());
+}
+
 void Application::ShowUnhandledFailure(const Exception& failure)
 {
     const Platform::CodeLocation location = Platform::LocateCode(failure.RaiseAddress());

@@ -42,6 +42,8 @@ public:
     // Runs a handler; a failure it raises is shown by ShowFailure, and the program goes on.
     static void Guard(const std::function<void()>& handler);
     static void ShowFailure(const Exception& failure);
+    // Asks a Yes/No question captioned with the title, No the default; true for Yes.
+    static bool Ask(const std::string& question);
     // Shows a failure that escaped every guard and ends the program with exit code 1.
     [[noreturn]] static void ShowUnhandledFailure(const Exception& failure);
 

@@ -21,6 +21,9 @@ void KeepDisplayUpToDate();
 // Ends any mouse capture, then shows a modal error box owned by the application, with the
 // program's other windows disabled until it is dismissed.
 void ShowFailureBox(const std::string& text, const std::string& caption);
+// Asks a question in a box like the failure box, with the buttons Yes and No, No the default;
+// true when the user answered Yes.
+bool AskQuestion(const std::string& text, const std::string& caption);
 // The file name of the module holding a code address, and the address relative to its start.
 struct CodeLocation {
     std::string module;

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include <filesystem>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -21,6 +22,15 @@ std::uint32_t ErrorCodeOf(const std::function<void()>& call)
     return 0;
 }
 
+// A file opened for writing and emptied, as the split makes its pieces.
+BlockFile CreateEmpty(const std::string& name)
+{
+    bool created = false;
+    BlockFile file = OpenOrCreate(name, Sharing::Shared, created);
+    TruncateFile(file);
+    return file;
+}
+
 }  // namespace
 
 TEST(BlockFile, OpeningFailsWithTheCodeOfTheSituation)
@@ -30,31 +40,92 @@ TEST(BlockFile, OpeningFailsWithTheCodeOfTheSituation)
     EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(folder / "missing.bin"); }), 2u);
     EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(folder / "missing/file.bin"); }), 3u);
     EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(folder / "sub"); }), 5u);
-    EXPECT_EQ(ErrorCodeOf([&] { CreateOrTruncate(folder / "missing/file.bin"); }), 3u);
-    EXPECT_EQ(ErrorCodeOf([&] { CreateOrTruncate(folder / "sub"); }), 5u);
+    EXPECT_EQ(ErrorCodeOf([&] { CreateEmpty(folder / "missing/file.bin"); }), 3u);
+    EXPECT_EQ(ErrorCodeOf([&] { CreateEmpty(folder / "sub"); }), 5u);
     EXPECT_FALSE(FileExists(folder / "missing.bin"));
 }
 
-TEST(BlockFile, AFileThatMayNotBeWrittenIsRefused)
+TEST(BlockFile, AFileThatMayNotBeWrittenCanStillBeRead)
 {
     REQUIRE_SPECIAL_FILES();
     const std::string name = SpecialPath("locked/locked.bin");
-    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(name); }), 5u);
-    EXPECT_EQ(ErrorCodeOf([&] { CreateOrTruncate(name); }), 5u);
+    BlockFile file = OpenExisting(name);
+    char buffer[16];
+    EXPECT_EQ(std::string(buffer, ReadBlock(file, buffer, sizeof buffer)), "locked");
+    CloseFile(file);
+    EXPECT_EQ(ErrorCodeOf([&] { CreateEmpty(name); }), 5u);
     EXPECT_EQ(ReadWholeFile(name), "locked");
 }
 
-TEST(BlockFile, CreateOrTruncateEmptiesAnExistingFileAtOnce)
+TEST(BlockFile, OpenOrCreateChangesNothingUntilTheFileIsTruncated)
 {
     TempFolder folder;
     const std::string name = folder / "ten.bin";
     WriteWholeFile(name, "0123456789");
-    BlockFile file = CreateOrTruncate(name);
-    EXPECT_TRUE(file.IsOpen());
-    EXPECT_EQ(FileLength(file), 0);
+    bool created = true;
+    BlockFile file = OpenOrCreate(name, Sharing::Shared, created);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(FactsOf(file).length, 10);
+    CloseFile(file);
+    EXPECT_EQ(ReadWholeFile(name), "0123456789");
+
+    file = OpenOrCreate(name, Sharing::Shared, created);
+    TruncateFile(file);
     CloseFile(file);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(SizeOf(name), 0);
+
+    BlockFile fresh = OpenOrCreate(folder / "new.bin", Sharing::Shared, created);
+    EXPECT_TRUE(created);
+    EXPECT_EQ(FactsOf(fresh).length, 0);
+}
+
+TEST(BlockFile, AFileHeldExclusivelyIsRefusedToAnyOtherHolder)
+{
+    TempFolder folder;
+    const std::string name = folder / "held.bin";
+    WriteWholeFile(name, "held");
+    bool created = false;
+    BlockFile holder = OpenOrCreate(name, Sharing::Exclusive, created);
+    try {
+        OpenOrCreate(name, Sharing::Exclusive, created);
+        FAIL() << "no failure";
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.Message(), "held.bin is in use: it is being joined already, or another program holds it");
+    }
+    CloseFile(holder);
+    EXPECT_EQ(ReadWholeFile(name), "held");
+    BlockFile next = OpenOrCreate(name, Sharing::Exclusive, created);
+    EXPECT_TRUE(next.IsOpen());
+}
+
+TEST(BlockFile, LookUpTellsKindLengthAndIdentity)
+{
+    TempFolder folder;
+    MakeFolder(folder / "sub");
+    WriteWholeFile(folder / "a.bin", "abc");
+    WriteWholeFile(folder / "b.bin", "abc");
+    EXPECT_EQ(LookUpFile(folder / "missing.bin").kind, FileKind::Missing);
+    EXPECT_EQ(LookUpFile(folder / "missing/a.bin").kind, FileKind::Missing);
+    EXPECT_EQ(LookUpFile(folder / "sub").kind, FileKind::Folder);
+    const FileFacts a = LookUpFile(folder / "a.bin");
+    EXPECT_EQ(a.kind, FileKind::Regular);
+    EXPECT_EQ(a.length, 3);
+    EXPECT_FALSE(a.identity == LookUpFile(folder / "b.bin").identity);
+    BlockFile opened = OpenExisting(folder / "a.bin");
+    EXPECT_TRUE(FactsOf(opened).identity == a.identity);
+}
+
+TEST(BlockFile, NamesBesideListTheFolderOfAPath)
+{
+    TempFolder folder;
+    WriteWholeFile(folder / "a.001.split", "x");
+    MakeFolder(folder / "sub");
+    std::vector<std::string> names = NamesBeside(folder / "anything");
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {".", "..", "a.001.split", "sub"};
+    EXPECT_EQ(names, expected);
+    EXPECT_TRUE(NamesBeside(folder / "missing/a").empty());
 }
 
 TEST(BlockFile, ReadsInBlocksUntilZeroAtTheEnd)
@@ -64,7 +135,7 @@ TEST(BlockFile, ReadsInBlocksUntilZeroAtTheEnd)
     const std::string bytes = PatternBytes(100, 1);
     WriteWholeFile(name, bytes);
     BlockFile file = OpenExisting(name);
-    EXPECT_EQ(FileLength(file), 100);
+    EXPECT_EQ(FactsOf(file).length, 100);
     char buffer[1024];
     ASSERT_EQ(ReadBlock(file, buffer, sizeof buffer), 100u);
     EXPECT_EQ(std::string(buffer, 100), bytes);
@@ -76,7 +147,7 @@ TEST(BlockFile, WritesAppendAndAnEmptyWriteChangesNothing)
 {
     TempFolder folder;
     const std::string name = folder / "out.bin";
-    BlockFile file = CreateOrTruncate(name);
+    BlockFile file = CreateEmpty(name);
     EXPECT_EQ(WriteBlock(file, "abc", 3), 3u);
     EXPECT_EQ(WriteBlock(file, "xyz", 0), 0u);
     EXPECT_EQ(WriteBlock(file, "de", 2), 2u);
@@ -92,7 +163,7 @@ TEST(BlockFile, LengthsBeyondTwoGibibytesAreExact)
         WriteWholeFile(name, "");
         std::filesystem::resize_file(name, static_cast<std::uintmax_t>(length));
         BlockFile file = OpenExisting(name);
-        EXPECT_EQ(FileLength(file), length);
+        EXPECT_EQ(FactsOf(file).length, length);
         CloseFile(file);
     }
 }
@@ -102,7 +173,7 @@ TEST(BlockFile, AFullDiskIsReportedByTheSystemsCode)
     REQUIRE_SPECIAL_FILES();
     const std::string name = SpecialPath("full/fill.bin");
     {
-        BlockFile file = CreateOrTruncate(name);
+        BlockFile file = CreateEmpty(name);
         CopyBlock block;
         EXPECT_EQ(ErrorCodeOf([&] { block.WriteTo(file, CopyBlockSize); }), 112u);
     }  // the failed file is closed when its owner ends
@@ -134,7 +205,7 @@ TEST(BlockFile, ANameTooLongIsRefusedNeverCutShort)
     const std::string shortName = folder / "x";
     const std::string longName = shortName + std::string(400, 'x');
     WriteWholeFile(shortName, "keep");
-    EXPECT_NE(ErrorCodeOf([&] { CreateOrTruncate(longName); }), 0u);
+    EXPECT_NE(ErrorCodeOf([&] { CreateEmpty(longName); }), 0u);
     EXPECT_NE(ErrorCodeOf([&] { OpenExisting(longName); }), 0u);
     EXPECT_EQ(ReadWholeFile(shortName), "keep");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);

@@ -1,26 +1,18 @@
-#include "pieces/CombinePieces.h"
-#include "pieces/FileNameHandler.h"
 #include "pieces/BlockFile.h"
+#include "pieces/CombinePieces.h"
+#include "pieces/CopyBlock.h"
+#include "pieces/FileNameHandler.h"
 #include "pieces/PieceSet.h"
 #include "startup/Failures.h"
 
+#include "Refusals.h"
 #include "TestFiles.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
-
-// Writes down every notification, in order, as text.
-class Recorder : public CombineReceiver {
-public:
-    void OnCombineStart(const std::string& basePath) override { events.push_back("start " + basePath); }
-    void OnPieceCount(std::int32_t count) override { events.push_back("count " + std::to_string(count)); }
-    void OnPieceStarted(std::int32_t position) override { events.push_back("piece " + std::to_string(position)); }
-    void OnCombineDone() override { events.push_back("done"); }
-
-    std::vector<std::string> events;
-};
 
 // Pieces of the given sizes under base; returns their bytes joined.
 std::string MakePieces(const std::string& base, const std::vector<std::size_t>& sizes)
@@ -40,65 +32,89 @@ TEST(CombinePieces, JoinsTheSetFromAnyPieceAndDeletesEachPiece)
 {
     TempFolder folder;
     const std::string base = folder / "report.doc";
-    const std::string joined = MakePieces(base, {1024, 2048, 100});
+    const std::string joined = MakePieces(base, {1024, 1024, 100});
     Recorder recorder;
-    CombinePieces(MakePieceName(base, 2), recorder);
+    EXPECT_TRUE(CombinePieces(MakePieceName(base, 2), recorder));
     EXPECT_EQ(ReadWholeFile(base), joined);
     for (int ordinal : {1, 2, 3}) EXPECT_FALSE(FileExists(MakePieceName(base, ordinal)));
     const std::vector<std::string> expected = {"start " + base, "count 3", "piece 1", "piece 2", "piece 3", "done"};
     EXPECT_EQ(recorder.events, expected);
 }
 
-TEST(CombinePieces, EndsTheSetAtAGapAndLeavesWhatFollows)
+TEST(CombinePieces, RefusesASetThatCannotBeJoinedWithEveryFileAsItWas)
 {
-    TempFolder folder;
-    const std::string base = folder / "data";
-    const std::string joined = MakePieces(base, {10, 20});
-    WriteWholeFile(MakePieceName(base, 4), "four");
-    MakeFolder(MakePieceName(base, 3) + "x");
-    Recorder recorder;
-    CombinePieces(MakePieceName(base, 1), recorder);
-    EXPECT_EQ(ReadWholeFile(base), joined);
-    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 4)), "four");
-    EXPECT_EQ(recorder.events[1], "count 2");
+    const struct {
+        const char* what;
+        std::vector<std::size_t> sizes;  // 0: no piece of that ordinal
+        std::function<void(const std::string& base)> more;
+        const char* message;
+    } cases[] = {
+        {"a gap", {10, 10, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
+        {"a gap before N+2", {10, 10, 0, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
+        {"no first piece", {0, 10, 10}, nullptr, "The set is incomplete: data.001.split is missing"},
+        {"a folder, then a piece", {10, 10}, [](const std::string& base) {
+             MakeFolder(MakePieceName(base, 3));
+             WriteWholeFile(MakePieceName(base, 4), "four");
+         }, "The set is incomplete: data.003.split is missing"},
+        {"a short middle piece", {10, 9, 10}, nullptr, "data.002.split is shorter than data.001.split"},
+        {"an empty piece", {10, 10, 10}, [](const std::string& base) { WriteWholeFile(MakePieceName(base, 2), ""); },
+         "data.002.split is empty"},
+        {"one empty piece", {10}, [](const std::string& base) { WriteWholeFile(MakePieceName(base, 1), ""); },
+         "data.001.split is empty"},
+        {"a longer last piece", {10, 10, 11}, nullptr, "data.003.split is longer than data.001.split"},
+        // 250 bytes cut into 100 after an earlier cut into 50: 004 and 005 are left over.
+        {"a stale longer set", {100, 100, 50, 50, 50}, nullptr, "data.003.split is shorter than data.001.split"},
+        {"two names for one piece", {10}, [](const std::string& base) {
+             MakeHardLink(MakePieceName(base, 1), MakePieceName(base, 2));
+         }, "data.002.split is the same file as data.001.split"},
+        {"the output a name of a piece", {10, 5}, [](const std::string& base) {
+             DeletePiece(base);
+             MakeHardLink(MakePieceName(base, 1), base);
+         }, "data.001.split is the same file as data"},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string base = folder / "data";
+        WriteWholeFile(base, "the original");
+        for (std::size_t k = 0; k < c.sizes.size(); ++k)
+            if (c.sizes[k]) WriteWholeFile(MakePieceName(base, static_cast<std::int32_t>(k + 1)), PatternBytes(c.sizes[k], 9));
+        if (c.more) c.more(base);
+        SCOPED_TRACE(c.what);
+        ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 2), c.message);
+    }
 }
 
-TEST(CombinePieces, AFolderNamedLikeAPieceEndsTheSetBeforeIt)
+TEST(CombinePieces, AFolderNamedLikeTheNextPieceEndsTheSet)
 {
     TempFolder folder;
     const std::string base = folder / "data";
-    const std::string joined = MakePieces(base, {10, 20});
+    const std::string joined = MakePieces(base, {10, 10});
     MakeFolder(MakePieceName(base, 3));
-    WriteWholeFile(MakePieceName(base, 4), "four");
     Recorder recorder;
     CombinePieces(MakePieceName(base, 1), recorder);
     EXPECT_EQ(ReadWholeFile(base), joined);
     EXPECT_TRUE(FolderExists(MakePieceName(base, 3)));
 }
 
-TEST(CombinePieces, EmptyPiecesAndExactBlocksAreJoinedWhole)
+TEST(CombinePieces, FullBlocksAndAOneByteRestAreJoinedWhole)
 {
     TempFolder folder;
     const std::string base = folder / "data";
-    const std::string joined = MakePieces(base, {0, 1024 * 1024, 1, 0, 3 * 1024 * 1024 + 5});
+    const std::string joined = MakePieces(base, {CopyBlockSize, CopyBlockSize, 1});
     Recorder recorder;
-    CombinePieces(MakePieceName(base, 5), recorder);
+    CombinePieces(MakePieceName(base, 3), recorder);
     EXPECT_EQ(ReadWholeFile(base), joined);
-    EXPECT_EQ(recorder.events.size(), 8u);
-    EXPECT_EQ(recorder.events[6], "piece 5");
+    EXPECT_EQ(recorder.events.size(), 6u);
 }
 
-TEST(CombinePieces, WithoutPieceOneTouchesNoFile)
+TEST(CombinePieces, ASetWithNoPieceAtAllTouchesNoFile)
 {
     TempFolder folder;
-    const std::string base = folder / "report.doc";
-    WriteWholeFile(base, "the original");
-    WriteWholeFile(MakePieceName(base, 2), "two");
+    WriteWholeFile(folder / "report.doc", "the original");
     Recorder recorder;
-    CombinePieces(MakePieceName(base, 2), recorder);
-    EXPECT_EQ(ReadWholeFile(base), "the original");
-    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), "two");
-    const std::vector<std::string> expected = {"start " + base, "count 0", "done"};
+    EXPECT_TRUE(CombinePieces(folder / "report.doc.001.split", recorder));
+    EXPECT_EQ(ReadWholeFile(folder / "report.doc"), "the original");
+    const std::vector<std::string> expected = {"start " + folder / "report.doc", "count 0", "done"};
     EXPECT_EQ(recorder.events, expected);
 
     Recorder another;
@@ -106,15 +122,65 @@ TEST(CombinePieces, WithoutPieceOneTouchesNoFile)
     EXPECT_FALSE(FileExists(folder / "nothing.bin"));
 }
 
-TEST(CombinePieces, ReplacesAFileUnderTheBasePath)
+TEST(CombinePieces, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
 {
+    for (const bool replace : {false, true}) {
+        TempFolder folder;
+        const std::string base = folder / "report.doc";
+        WriteWholeFile(base, std::string(5000, 'o'));
+        const std::string joined = MakePieces(base, {300, 200});
+        const auto before = FolderContents(folder.Path());
+        Recorder recorder;
+        recorder.replace = replace;
+        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), recorder), replace);
+        if (replace) {
+            EXPECT_EQ(ReadWholeFile(base), joined);
+            const std::vector<std::string> expected = {"start " + base, "replace " + base, "count 2", "piece 1",
+                                                       "piece 2", "done"};
+            EXPECT_EQ(recorder.events, expected);
+        } else {
+            EXPECT_EQ(FolderContents(folder.Path()), before);
+            const std::vector<std::string> expected = {"start " + base, "replace " + base};
+            EXPECT_EQ(recorder.events, expected);
+        }
+    }
+}
+
+TEST(CombinePieces, ASecondJoinOfTheSetIsRefusedWhileTheFirstRuns)
+{
+    // The second join starts while the first is inside piece 1, as when the file manager
+    // starts one run for each of several selected pieces.
+    class SecondJoin : public Recorder {
+    public:
+        void OnPieceStarted(std::int32_t position) override
+        {
+            Recorder::OnPieceStarted(position);
+            if (position != 1) return;
+            const auto before = FolderContents(folder);
+            Recorder second;
+            try {
+                CombinePieces(piece, second);
+                ADD_FAILURE() << "the second join ran";
+            } catch (const Exception& failure) {
+                message = failure.Message();
+            }
+            unchanged = FolderContents(folder) == before;
+        }
+        std::string folder, piece, message;
+        bool unchanged = false;
+    };
     TempFolder folder;
-    const std::string base = folder / "report.doc";
-    WriteWholeFile(base, std::string(5000, 'o'));
-    const std::string joined = MakePieces(base, {300});
-    Recorder recorder;
-    CombinePieces(MakePieceName(base, 1), recorder);
+    const std::string base = folder / "data";
+    const std::string joined = MakePieces(base, {2000, 2000, 10});
+    SecondJoin first;
+    first.folder = folder.Path();
+    first.piece = MakePieceName(base, 3);
+    CombinePieces(MakePieceName(base, 1), first);
+    EXPECT_EQ(first.message, "data is in use: it is being joined already, or another program holds it");
+    EXPECT_TRUE(first.unchanged);
     EXPECT_EQ(ReadWholeFile(base), joined);
+    EXPECT_EQ(first.events.back(), "done");
+    EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
 }
 
 TEST(CombinePieces, UsesTheBasePathOfAPieceBeyond999AsItsNameGives)
@@ -145,11 +211,11 @@ TEST(CombinePieces, RefusesAnEmptyBasePathBeforeTouchingAFile)
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start "});
 }
 
-TEST(CombinePieces, AnOutputThatCannotBeCreatedChangesNoFile)
+TEST(CombinePieces, AnOutputThatCannotBeWrittenChangesNoFile)
 {
     REQUIRE_SPECIAL_FILES();
     const std::string base = SpecialPath("locked/locked.bin");
-    const std::string joined = MakePieces(base, {100, 200});
+    const std::string joined = MakePieces(base, {200, 100});
     Recorder recorder;
     EXPECT_THROW(CombinePieces(MakePieceName(base, 1), recorder), EInOutError);
     EXPECT_EQ(ReadWholeFile(base), "locked");
@@ -158,26 +224,21 @@ TEST(CombinePieces, AnOutputThatCannotBeCreatedChangesNoFile)
     for (int ordinal : {1, 2}) DeletePiece(MakePieceName(base, ordinal));
 }
 
-TEST(CombinePieces, APieceThatCannotBeOpenedStopsTheJoinWithEveryByteKept)
+TEST(CombinePieces, APieceThatMayNotBeWrittenIsJoinedAndOneThatCannotBeDeletedStays)
 {
     REQUIRE_SPECIAL_FILES();
-    // Piece 2 of this set may not be written, so it cannot be opened for reading and writing.
+    // Piece 2 of this set may be neither written nor deleted.
     const std::string base = SpecialPath("locked/pieces/data");
     WriteWholeFile(MakePieceName(base, 1), "one");
-    WriteWholeFile(MakePieceName(base, 3), "three");
+    WriteWholeFile(MakePieceName(base, 3), "thr");
     Recorder recorder;
-    try {
-        CombinePieces(MakePieceName(base, 1), recorder);
-        FAIL() << "no failure";
-    } catch (const EInOutError& failure) {
-        EXPECT_EQ(failure.Message(), "File access denied");
-    }
-    EXPECT_EQ(ReadWholeFile(base), "one");
+    CombinePieces(MakePieceName(base, 1), recorder);
+    EXPECT_EQ(ReadWholeFile(base), "onetwothr");
     EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
-    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)) + ReadWholeFile(MakePieceName(base, 3)), "twothree");
-    const std::vector<std::string> expected = {"start " + base, "count 3", "piece 1"};
-    EXPECT_EQ(recorder.events, expected);
-    for (const std::string& name : {base, MakePieceName(base, 3)}) DeletePiece(name);
+    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), "two");
+    EXPECT_FALSE(FileExists(MakePieceName(base, 3)));
+    EXPECT_EQ(recorder.events.back(), "done");
+    DeletePiece(base);
 }
 
 TEST(CombinePieces, AFullDiskStopsTheJoinWithEveryByteKept)

@@ -3,8 +3,10 @@
 #include "pieces/SplitFile.h"
 #include "startup/Failures.h"
 
+#include "Refusals.h"
 #include "TestFiles.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -114,19 +116,42 @@ TEST(SplitFile, ABadOrOutOfRangeSizeWritesNoPiece)
     EXPECT_TRUE(DeletePiece(source));
 }
 
-TEST(SplitFile, ASourceThatMayNotBeWrittenFailsBeforeAnyPiece)
+TEST(SplitFile, ASourceThatMayNotBeWrittenIsSplit)
 {
     REQUIRE_SPECIAL_FILES();
     const std::string source = SpecialPath("locked/locked.bin");
-    try {
-        SplitFile(source, "1");
-        FAIL() << "no failure";
-    } catch (const EInOutError& failure) {
-        EXPECT_EQ(failure.ErrorCode(), 5u);
-        EXPECT_EQ(failure.Message(), "File access denied");
-    }
-    EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
+    SplitFile(source, "1");
+    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), "locked");
     EXPECT_EQ(ReadWholeFile(source), "locked");
+    EXPECT_TRUE(DeletePiece(MakePieceName(source, 1)));
+}
+
+TEST(SplitFile, NeverWritesThroughAPieceNameThatIsNoPlainPieceFile)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& source)> make;
+        const char* message;
+    } cases[] = {
+        {"piece 1 a second name of the source", [](const std::string& source) {
+             MakeHardLink(source, MakePieceName(source, 1));
+         }, "data.001.split is the same file as data"},
+        {"piece 2 a second name of the source", [](const std::string& source) {
+             MakeHardLink(source, MakePieceName(source, 2));
+         }, "data.002.split is the same file as data"},
+        {"piece 2 a folder", [](const std::string& source) { MakeFolder(MakePieceName(source, 2)); },
+         "data.002.split is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string source = folder / "data";
+        const std::string bytes = PatternBytes(3000, 4);
+        WriteWholeFile(source, bytes);
+        c.make(source);
+        ExpectSplitRefused(source, c.message);
+        EXPECT_EQ(ReadWholeFile(source), bytes);
+    }
 }
 
 TEST(SplitFile, APieceThatCannotBeCreatedStopsTheSplitAfterTheCompletePiecesBefore)

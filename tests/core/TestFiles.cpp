@@ -78,6 +78,39 @@ std::int64_t SizeOf(const std::string& path)
     return static_cast<std::int64_t>(fs::file_size(path));
 }
 
+void MakeHardLink(const std::string& existing, const std::string& newName)
+{
+    fs::create_hard_link(existing, newName);
+}
+
+namespace {
+
+// A file that another holder keeps to itself (only Windows has such) is shown as held.
+std::string ReadableBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "<held>";
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+}  // namespace
+
+std::map<std::string, std::string> FolderContents(const std::string& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        const fs::file_status status = entry.symlink_status();
+        if (fs::is_symlink(status)) contents[name] = "<link to " + fs::read_symlink(entry.path()).string() + ">";
+        else if (fs::is_directory(status)) contents[name] = "<folder>";
+        else if (fs::is_regular_file(status)) contents[name] = ReadableBytes(entry.path().string());
+        else contents[name] = "<special>";
+    }
+    return contents;
+}
+
 std::string SpecialPath(const std::string& relative)
 {
     const char* root = std::getenv("TESSELO_SPECIAL_FILES");

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 
 // A fresh, empty folder under the system's temporary folder, removed with everything in it
@@ -30,6 +31,12 @@ bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 void MakeFolder(const std::string& path);
 std::int64_t SizeOf(const std::string& path);
+// A second name for the same file.
+void MakeHardLink(const std::string& existing, const std::string& newName);
+
+// Every entry of a folder by name: a file's bytes, or what else the entry is ("<folder>",
+// "<link to ...>", "<special>"), so that two snapshots show any change to any file.
+std::map<std::string, std::string> FolderContents(const std::string& folder);
 
 // A place prepared by tests/fixtures/special-files.sh ("full/name", "locked/locked.bin" ...),
 // as a path this program can open; empty when the tests run without that fixture.

@@ -49,11 +49,24 @@ TEST(Win32Files, OpenFilesAreSharedForReadingAndWritingButNotDeleting)
     EXPECT_TRUE(DeletePiece(name));
 }
 
+TEST(Win32Files, AReadOnlyPieceIsReadAndThenDeleted)
+{
+    TempFolder folder;
+    const std::string name = folder / "data.001.split";
+    WriteWholeFile(name, "one");
+    ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
+    BlockFile piece = OpenExisting(name);
+    CloseFile(piece);
+    EXPECT_TRUE(DeletePiece(name));
+    EXPECT_FALSE(FileExists(name));
+}
+
 TEST(Win32Files, AnInvalidNameIsRefusedWithItsCode)
 {
     TempFolder folder;
     try {
-        CreateOrTruncate(folder / "a<b");
+        bool created = false;
+        OpenOrCreate(folder / "a<b", Sharing::Shared, created);
         FAIL() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.ErrorCode(), 123u);

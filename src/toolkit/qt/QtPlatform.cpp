@@ -130,6 +130,22 @@ void ShowFailureBox(const std::string& text, const std::string& caption)
     if (active) active->activateWindow();
 }
 
+bool AskQuestion(const std::string& text, const std::string& caption)
+{
+    if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+    const QPointer<QWidget> active = QApplication::activeWindow();
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    box.setWindowIcon(ProgramIcon());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    if (active) active->activateWindow();
+    return yes;
+}
+
 CodeLocation LocateCode(const void* address)
 {
     Dl_info module{};

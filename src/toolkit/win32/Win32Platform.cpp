@@ -62,6 +62,23 @@ BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows)
     return TRUE;
 }
 
+// A message box owned by the application, with the program's other windows disabled until it
+// is dismissed; returns the button that dismissed it.
+int ShowApplicationBox(const std::string& text, const std::string& caption, UINT style)
+{
+    if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
+    HWND active = GetActiveWindow();
+    std::vector<HWND> disabled;
+    EnumThreadWindows(GetCurrentThreadId(), CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
+    for (HWND window : disabled) EnableWindow(window, FALSE);
+
+    const int answer = MessageBoxA(ApplicationWindow(), text.c_str(), caption.c_str(), style);
+
+    for (HWND window : disabled) EnableWindow(window, TRUE);
+    if (active && IsWindow(active)) SetActiveWindow(active);
+    return answer;
+}
+
 }  // namespace
 
 HWND ApplicationWindow()
@@ -168,16 +185,12 @@ void KeepDisplayUpToDate()
 
 void ShowFailureBox(const std::string& text, const std::string& caption)
 {
-    if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
-    HWND active = GetActiveWindow();
-    std::vector<HWND> disabled;
-    EnumThreadWindows(GetCurrentThreadId(), CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
-    for (HWND window : disabled) EnableWindow(window, FALSE);
+    ShowApplicationBox(text, caption, MB_OK | MB_ICONERROR);
+}
 
-    MessageBoxA(ApplicationWindow(), text.c_str(), caption.c_str(), MB_OK | MB_ICONERROR);
-
-    for (HWND window : disabled) EnableWindow(window, TRUE);
-    if (active && IsWindow(active)) SetActiveWindow(active);
+bool AskQuestion(const std::string& text, const std::string& caption)
+{
+    return ShowApplicationBox(text, caption, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 
 CodeLocation LocateCode(const void* address)

@@ -1,0 +1,33 @@
+#include "Refusals.h"
+
+#include "pieces/PieceSet.h"
+#include "pieces/SplitFile.h"
+#include "startup/Failures.h"
+
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+void ExpectRefusedUntouched(const std::string& folder, const std::string& piecePath, const std::string& message)
+{
+    const auto before = FolderContents(folder);
+    Recorder recorder;
+    try {
+        CombinePieces(piecePath, recorder);
+        ADD_FAILURE() << "no failure; expected: " << message;
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.Message(), message);
+    }
+    EXPECT_EQ(FolderContents(folder), before) << message;
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + PieceBasePath(piecePath)}) << message;
+}
+
+void ExpectSplitRefused(const std::string& source, const std::string& message)
+{
+    try {
+        SplitFile(source, "1");
+        ADD_FAILURE() << "no failure; expected: " << message;
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.Message(), message);
+    }
+}
