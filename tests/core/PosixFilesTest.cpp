@@ -1,14 +1,95 @@
-// What only the POSIX file layer has: the translation of its errors into Windows codes.
+// What only the POSIX file layer has: the translation of its errors into Windows codes, and
+// the special files and symbolic links that may stand under the name of a piece.
 #include "pieces/BlockFile.h"
+#include "pieces/PieceSet.h"
 #include "pieces/PosixErrors.h"
 #include "startup/Failures.h"
 
+#include "Refusals.h"
 #include "TestFiles.h"
 
 #include <cerrno>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
+
+namespace {
+
+void MakeFifo(const std::string& name)
+{
+    ASSERT_EQ(::mkfifo(name.c_str(), 0600), 0) << name;
+}
+
+void MakeSymlink(const std::string& target, const std::string& name)
+{
+    ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0) << name;
+}
+
+}  // namespace
+
+// A FIFO is refused before it is opened: were it opened, the run would wait for a peer forever.
+TEST(PosixFiles, ACombineRefusesFifosAndLinksBetweenItsFilesWithEveryFileAsItWas)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& base)> make;
+        const char* message;
+    } cases[] = {
+        {"a FIFO as piece 2", [](const std::string& base) { MakeFifo(MakePieceName(base, 2)); },
+         "data.002.split is not a regular file"},
+        {"a FIFO as the output", [](const std::string& base) {
+             DeletePiece(base);
+             MakeFifo(base);
+         }, "data is not a regular file"},
+        {"piece 2 a link to piece 1", [](const std::string& base) {
+             MakeSymlink("data.001.split", MakePieceName(base, 2));
+         }, "data.002.split is the same file as data.001.split"},
+        {"the output a link to piece 1", [](const std::string& base) {
+             DeletePiece(base);
+             MakeSymlink("data.001.split", base);
+         }, "data.001.split is the same file as data"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string base = folder / "data";
+        WriteWholeFile(base, "the original");
+        WriteWholeFile(MakePieceName(base, 1), "0123456789");
+        WriteWholeFile(MakePieceName(base, 3), "01234");
+        c.make(base);
+        if (!PieceExists(MakePieceName(base, 2))) WriteWholeFile(MakePieceName(base, 2), "0123456789");
+        ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 1), c.message);
+    }
+}
+
+TEST(PosixFiles, ASplitNeverWritesThroughALinkToItsSourceNorOpensAFifo)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& source)> make;
+        const char* message;
+    } cases[] = {
+        {"piece 1 a link to the source", [](const std::string& source) {
+             MakeSymlink("data", MakePieceName(source, 1));
+         }, "data.001.split is the same file as data"},
+        {"piece 2 a FIFO", [](const std::string& source) { MakeFifo(MakePieceName(source, 2)); },
+         "data.002.split is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string source = folder / "data";
+        const std::string bytes = PatternBytes(3000, 6);
+        WriteWholeFile(source, bytes);
+        c.make(source);
+        ExpectSplitRefused(source, c.message);
+        EXPECT_EQ(ReadWholeFile(source), bytes);
+        EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
+    }
+}
 
 TEST(PosixFiles, ErrorsGetTheCodesWindowsGivesForTheSameSituation)
 {
