@@ -24,7 +24,7 @@ packages=(
     wine wine64 wine32:i386 fonts-wine
     qt6-base-dev qt6-base-dev-tools libgl-dev
     xvfb xdotool xauth x11-utils imagemagick hyperfine desktop-file-utils
-    e2fsprogs util-linux coreutils python3 file time
+    e2fsprogs util-linux coreutils python3 file time strace
 )
 
 if ! dpkg --print-foreign-architectures | grep -qx i386; then dpkg --add-architecture i386; fi
