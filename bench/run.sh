@@ -65,9 +65,12 @@ prep_cp='rm -f cp.out; sync'
 prep_split='rm -f src.bin.*.split; sync'
 # Plain consecutive 100 MiB slices named join.bin.001.split ..., as Tesselo's split names them.
 prep_combine='rm -rf join; mkdir join; split -b 100M --numeric-suffixes=1 -a 3 --additional-suffix=.split src.bin join/join.bin.; sync'
+# The combine's fair peer: as durable as it, since its output is on the disk before the pieces go.
+durable_cat='cat join/*.split > join/join.bin && sync join/join.bin && rm join/*.split'
 
 timings() {
-    local bench=$build/bench/TesseloBench
+    local bench=$build/bench/TesseloBench unflushed
+    unflushed=$(unflushed_driver)
     make_source
     cd "$data"
     # The pieces cat joins, made once: cat only reads them.
@@ -85,12 +88,23 @@ timings() {
         -n 'Tesselo split' --prepare "$prep_split" "$bench split src.bin $piece_k" \
         -n 'split -b 100M' --prepare 'rm -rf split-out; mkdir split-out; sync' 'split -b 100M src.bin split-out/piece.' \
         -n 'Tesselo combine' --prepare "$prep_combine" "$bench combine join/join.bin.001.split" \
+        -n 'cat pieces > file, sync file, rm pieces' --prepare "$prep_combine" "$durable_cat" \
+        -n 'Tesselo combine, not flushed' --prepare "$prep_combine" "$unflushed combine join/join.bin.001.split" \
         -n 'cat pieces > file' --prepare 'rm -f cat.out; sync' 'cat cat-in/piece.* > cat.out' \
         -n 'cat pieces > file, rm pieces' --prepare "$prep_combine" 'cat join/*.split > join/join.bin && rm join/*.split' \
         -n 'rm pieces' --prepare "$prep_combine" 'rm join/*.split' \
         -n 'split, cat, rm pieces' --prepare 'rm -rf sc; mkdir sc; sync' 'split -b 100M src.bin sc/piece. && cat sc/piece.* > sc/joined && rm sc/piece.*'
     echo
     print_ratios "$results/timings.json" | tee "$results/ratios.md"
+    # The combine against its durable peer, and what its flushes cost, medians of the same run.
+    python3 - "$results/timings.json" <<'EOF'
+import json, sys
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+combine = r["Tesselo combine"]
+print(f"\ncombine (medians): {combine:.3f} s, x{combine / r['cat pieces > file, sync file, rm pieces']:.2f} its durable peer"
+      f" (cat pieces > file, sync file, rm pieces); not flushed {r['Tesselo combine, not flushed']:.3f} s,"
+      f" so the flushes cost x{combine / r['Tesselo combine, not flushed']:.2f}")
+EOF
     # Tesselo's round trip against coreutils' one, medians from the same run.
     python3 - "$results/timings.json" <<'EOF'
 import json, sys
@@ -132,22 +146,37 @@ peak_memory() {
     rm -rf mem
 }
 
-# Builds the driver once per CopyBlockSize, each from a copy of this tree under
-# build/linux/bench-blocks/SIZE in which only that constant differs.
+# Builds the driver from a copy of this tree under build/linux/bench-variants/NAME in which
+# FILE is changed by the sed script SCRIPT; prints the driver's path.
+variant_driver() {
+    local name=$1 file=$2 script=$3 tree=$build/bench-variants/$1
+    rm -rf "$tree/src"
+    mkdir -p "$tree/src"
+    tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree/src" -xf -
+    sed -i -E "$script" "$tree/src/$file"
+    ! cmp -s "$root/$file" "$tree/src/$file" || { echo "variant $name changes nothing" >&2; exit 1; }
+    [ -f "$tree/build/build.ninja" ] || cmake -S "$tree/src" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build "$tree/build" --target TesseloBench >/dev/null
+    echo "$tree/build/bench/TesseloBench"
+}
+
+# The combine as it would be without its flushes: only there to show what they cost.
+unflushed_driver() {
+    variant_driver unflushed src/pieces/CombinePieces.cpp \
+        '/^ *(FlushFile|StartWriteBack)\(output\);$/d; s/FlushFolderOf\(basePath\);/(void)0;/'
+}
+
+# Builds the driver once per CopyBlockSize, each from a copy of this tree in which only that
+# constant differs.
 blocks() {
     [ $# -gt 0 ] || { echo "usage: bash bench/run.sh blocks SIZE..." >&2; exit 2; }
-    local args=() size tree
+    local args=() size driver
     for size in "$@"; do
-        tree=$build/bench-blocks/$size
-        rm -rf "$tree/src"
-        mkdir -p "$tree/src"
-        tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree/src" -xf -
-        sed -i -E "s/^(constexpr std::size_t CopyBlockSize = ).*;/\1$size;/" "$tree/src/src/pieces/CopyBlock.h"
-        [ -f "$tree/build/build.ninja" ] || cmake -S "$tree/src" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-        cmake --build "$tree/build" --target TesseloBench >/dev/null
-        [ "$("$tree/build/bench/TesseloBench" block-size)" = "$size" ] || { echo "block size $size not taken" >&2; exit 1; }
-        args+=(-n "split, block $size" --prepare "$prep_split" "$tree/build/bench/TesseloBench split src.bin $piece_k")
-        args+=(-n "combine, block $size" --prepare "$prep_combine" "$tree/build/bench/TesseloBench combine join/join.bin.001.split")
+        driver=$(variant_driver "block-$size" src/pieces/CopyBlock.h \
+            "s/^(constexpr std::size_t CopyBlockSize = ).*;/\\1$size;/")
+        [ "$("$driver" block-size)" = "$size" ] || { echo "block size $size not taken" >&2; exit 1; }
+        args+=(-n "split, block $size" --prepare "$prep_split" "$driver split src.bin $piece_k")
+        args+=(-n "combine, block $size" --prepare "$prep_combine" "$driver combine join/join.bin.001.split")
     done
     make_source
     cd "$data"
@@ -156,7 +185,7 @@ blocks() {
         --export-json "$results/blocks.json" --export-markdown "$results/blocks.md" \
         -n 'cp' --prepare "$prep_cp" 'cp src.bin cp.out' \
         -n 'dd bs=1M (read/write loop)' --prepare "$prep_cp" 'dd if=src.bin of=cp.out bs=1M status=none' \
-        -n 'cat pieces > file, rm pieces' --prepare "$prep_combine" 'cat join/*.split > join/join.bin && rm join/*.split' \
+        -n 'cat pieces > file, sync file, rm pieces' --prepare "$prep_combine" "$durable_cat" \
         "${args[@]}"
     echo
     print_ratios "$results/blocks.json" | tee "$results/blocks-ratios.md"
