@@ -183,6 +183,35 @@ TEST(CombinePieces, ASecondJoinOfTheSetIsRefusedWhileTheFirstRuns)
     EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
 }
 
+TEST(CombinePieces, APieceThatChangesDuringTheJoinIsKept)
+{
+    // Piece 2 loses its end while piece 1 is joined, as when another program still writes it.
+    class Shortener : public Recorder {
+    public:
+        void OnPieceStarted(std::int32_t position) override
+        {
+            Recorder::OnPieceStarted(position);
+            if (position == 1) WriteWholeFile(piece, "short");
+        }
+        std::string piece;
+    };
+    TempFolder folder;
+    const std::string base = folder / "data";
+    const std::string joined = MakePieces(base, {1000, 1000, 10});
+    Shortener recorder;
+    recorder.piece = MakePieceName(base, 2);
+    try {
+        CombinePieces(MakePieceName(base, 1), recorder);
+        FAIL() << "no failure";
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.Message(), "data.002.split changed while it was being joined");
+    }
+    EXPECT_EQ(ReadWholeFile(base), joined.substr(0, 1000) + "short");
+    EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
+    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), "short");
+    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 3)), joined.substr(2000));
+}
+
 TEST(CombinePieces, UsesTheBasePathOfAPieceBeyond999AsItsNameGives)
 {
     TempFolder folder;
