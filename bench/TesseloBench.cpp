@@ -41,7 +41,7 @@ void CopyThrough(const std::string& from, const std::string& to, std::size_t blo
     BlockFile source = OpenExisting(from);
     bool created = false;
     BlockFile target = OpenOrCreate(to, Sharing::Shared, created);
-    TruncateFile(target);
+    CutFile(target, 0);
     while (const std::size_t got = ReadBlock(source, buffer, blockSize)) {
         for (std::size_t put = 0; put < got;) {
             const std::size_t taken = WriteBlock(target, buffer + put, got - put);
@@ -69,7 +69,8 @@ int main(int argc, char** argv)
 {
     try {
         if (argc == 4 && std::strcmp(argv[1], "split") == 0) {
-            SplitFile(argv[2], argv[3]);
+            SplitReceiver toTheEnd;
+            SplitFile(argv[2], argv[3], toTheEnd);
         } else if (argc == 3 && std::strcmp(argv[1], "combine") == 0) {
             SilentReceiver receiver;
             CombinePieces(argv[2], receiver);

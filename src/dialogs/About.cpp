@@ -30,7 +30,7 @@ constexpr ControlLayout Controls[] = {
     {"GroupBox2", ControlKind::GroupBox, InWindow, 8, 124, 281, 161, "Disclaimer", 0},
     {"Label3", ControlKind::Label, GroupBox2, 8, 20, 261, 78, WarrantyText, WordWrap},
     {"Label4", ControlKind::Label, GroupBox2, 8, 98, 257, 52, LiabilityText, WordWrap},
-    {"Button1", ControlKind::Button, InWindow, 296, 8, 61, 25, "OK", TabStop | DefaultButton},
+    {"Button1", ControlKind::Button, InWindow, 296, 8, 61, 25, "OK", TabStop | DefaultButton | CancelButton},
 };
 
 }  // namespace

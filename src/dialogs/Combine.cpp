@@ -9,10 +9,14 @@ using namespace ControlFlag;
 
 constexpr ControlLayout Controls[] = {
     {"pgbCombine", ControlKind::ProgressBar, InWindow, 12, 68, 281, 17, "", 0},
-    {"lblCombine", ControlKind::Label, InWindow, 12, 8, 209, 53, "", 0},
+    {"lblCombine", ControlKind::Label, InWindow, 12, 8, 209, 53, "", PathEllipsis},
     {"cmdOK", ControlKind::Button, InWindow, 232, 4, 61, 25, "OK", TabStop | DefaultButton},
     {"cmdAbout", ControlKind::Button, InWindow, 232, 36, 61, 25, "About", TabStop},
 };
+
+// The bar counts each piece in this many steps while it is joined, so that it moves within a
+// large piece too; once the join is done it counts whole pieces again.
+constexpr int StepsPerPiece = 100;
 
 }  // namespace
 
@@ -34,13 +38,42 @@ void TfrmCombine::FormShow()
         Application::CloseDialog(*this);
         return;
     }
+    CombineResult result;
+    try {
+        result = CombineShowingProgress();
+    } catch (...) {
+        // The failure box follows; the dialog says the join failed and gives back its buttons.
+        AddLastLine("Failed.");
+        cmdOK.SetEnabled(true);
+        cmdAbout.SetEnabled(true);
+        throw;
+    }
     // Declined, the existing file is kept and the run ends as if it had been cancelled.
-    if (!CombinePieces(FileName, *this)) {
+    if (result == CombineResult::Declined) {
         Application::CloseDialog(*this);
         return;
     }
+    if (result == CombineResult::Stopped) {
+        const std::string first = std::to_string(position_), last = std::to_string(count_);
+        AddLastLine(position_ == count_ ? "Stopped. Piece " + last + " remains."
+                                        : "Stopped. Pieces " + first + " to " + last + " remain.");
+    }
     cmdOK.SetEnabled(true);
     cmdAbout.SetEnabled(true);
+}
+
+CombineResult TfrmCombine::CombineShowingProgress()
+{
+    stopRequested_ = false;
+    struct ProgressShown {
+        ~ProgressShown() { Application::EndProgress(); }
+    } shown;
+    return CombinePieces(FileName, *this);
+}
+
+void TfrmCombine::AddLastLine(const std::string& line)
+{
+    lblCombine.SetText(lblCombine.Text() + "\r\n" + line);
 }
 
 void TfrmCombine::cmdOKClick()
@@ -67,22 +100,29 @@ bool TfrmCombine::OnReplaceExisting(const std::string& basePath)
 
 void TfrmCombine::OnPieceCount(std::int32_t count)
 {
-    pgbCombine.SetMax(count);
+    count_ = count;
+    pgbCombine.SetMax(count * StepsPerPiece);
     Application::KeepDisplayUpToDate();
 }
 
 void TfrmCombine::OnPieceStarted(std::int32_t position)
 {
-    pgbCombine.SetPosition(position);
-    Application::KeepDisplayUpToDate();
+    position_ = position;
+    OnPieceProgress(0, 1);
 }
 
-void TfrmCombine::OnBlockCopied()
+bool TfrmCombine::OnPieceProgress(std::int64_t copied, std::int64_t length)
 {
+    const auto steps = static_cast<int>((position_ - 1) * StepsPerPiece + copied * StepsPerPiece / length);
+    pgbCombine.SetPosition(steps);
+    Application::ShowProgress(steps * 100 / (count_ * StepsPerPiece));
     Application::KeepDisplayUpToDate();
+    return !stopRequested_;
 }
 
 void TfrmCombine::OnCombineDone()
 {
-    lblCombine.SetText(lblCombine.Text() + "\r\nDone.");
+    pgbCombine.SetMax(count_);
+    pgbCombine.SetPosition(count_);
+    AddLastLine("Done.");
 }

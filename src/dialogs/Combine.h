@@ -1,4 +1,5 @@
-// The combine dialog: joins the pieces as soon as it is shown and reports its progress.
+// The combine dialog: joins the pieces as soon as it is shown and reports its progress; the
+// close box, Alt+F4 or Esc stop the join.
 #pragma once
 
 #include "pieces/CombinePieces.h"
@@ -18,16 +19,25 @@ public:
 
     void OnShow() override { FormShow(); }
     void OnClick(int control) override;
+    void OnStopRequest() override { stopRequested_ = true; }
 
 private:
     void FormShow();
     void cmdOKClick();
     void cmdAboutClick();
+    // Runs the join with its progress on show.
+    CombineResult CombineShowingProgress();
+    // Ends the label with a line that tells how the join ended.
+    void AddLastLine(const std::string& line);
 
     void OnCombineStart(const std::string& basePath) override;
     bool OnReplaceExisting(const std::string& basePath) override;
     void OnPieceCount(std::int32_t count) override;
     void OnPieceStarted(std::int32_t position) override;
-    void OnBlockCopied() override;
+    bool OnPieceProgress(std::int64_t copied, std::int64_t length) override;
     void OnCombineDone() override;
+
+    bool stopRequested_ = false;
+    std::int32_t count_ = 0;
+    std::int32_t position_ = 0;
 };

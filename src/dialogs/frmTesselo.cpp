@@ -1,6 +1,6 @@
 #include "frmTesselo.h"
 
-#include "pieces/SplitFile.h"
+#include "pieces/FileNameHandler.h"
 #include "settings/SettingsStore.h"
 #include "toolkit/Application.h"
 
@@ -14,6 +14,9 @@ constexpr ControlLayout Controls[] = {
     {"cmdOK", ControlKind::Button, InWindow, 184, 8, 73, 25, "OK", TabStop | DefaultButton},
     {"cmdCancel", ControlKind::Button, InWindow, 184, 40, 73, 25, "Cancel", TabStop | CancelButton},
 };
+
+// A remembered text longer than this cannot be a size anyone typed: it is not shown.
+constexpr std::size_t MaxShownSizeText = 255;
 
 }  // namespace
 
@@ -29,18 +32,62 @@ void TfrmSplitSize::OnClick(int control)
 
 void TfrmSplitSize::FormCreate()
 {
-    txtMaxSize.SetText(LoadMaxSize());
+    const std::string size = LoadMaxSize();
+    if (size.size() <= MaxShownSizeText) txtMaxSize.SetText(size);
+}
+
+// Several files split at once each have a dialog: the caption tells which is which.
+void TfrmSplitSize::FormShow()
+{
+    Window().SetCaption(Caption(-1));
+}
+
+std::string TfrmSplitSize::Caption(int percent) const
+{
+    std::string caption = Layout().caption;
+    if (!FileName.empty()) caption += " - " + FileNamePart(FileName);
+    if (percent >= 0) caption += " (" + std::to_string(percent) + "%)";
+    return caption;
 }
 
 void TfrmSplitSize::cmdOKClick()
 {
     if (FileName.empty()) return;
-    SplitFile(FileName, txtMaxSize.Text());
+    // Stopped: the pieces of this run are gone again, and the size is not remembered.
+    if (!SplitShowingProgress()) return;
     SaveMaxSize(txtMaxSize.Text());
     Application::CloseDialog(*this);
+}
+
+bool TfrmSplitSize::SplitShowingProgress()
+{
+    stopRequested_ = false;
+    percentShown_ = -1;
+    // However the split ends, the window no longer shows it running.
+    struct ProgressShown {
+        TfrmSplitSize& form;
+        ~ProgressShown()
+        {
+            Application::EndProgress();
+            form.Window().SetCaption(form.Caption(-1));
+        }
+    } shown{*this};
+    return SplitFile(FileName, txtMaxSize.Text(), *this);
 }
 
 void TfrmSplitSize::cmdCancelClick()
 {
     Application::CloseDialog(*this);
+}
+
+bool TfrmSplitSize::OnSplitProgress(std::int64_t written, std::int64_t total)
+{
+    const int percent = static_cast<int>(written * 100 / total);
+    if (percent != percentShown_) {
+        percentShown_ = percent;
+        Window().SetCaption(Caption(percent));
+        Application::ShowProgress(percent);
+    }
+    Application::KeepDisplayUpToDate();
+    return !stopRequested_;
 }

@@ -57,7 +57,7 @@ private:
 
     friend BlockFile OpenExisting(const std::string& name);
     friend BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created);
-    friend void TruncateFile(BlockFile& file);
+    friend void CutFile(BlockFile& file, std::int64_t length);
     friend std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
     friend std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
     friend void StartWriteBack(BlockFile& file);
@@ -72,8 +72,8 @@ BlockFile OpenExisting(const std::string& name);
 // Opens a file for writing without changing it, or creates it empty when there is none;
 // created tells which.
 BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created);
-// Cuts the file to length 0.
-void TruncateFile(BlockFile& file);
+// Cuts the file to length bytes.
+void CutFile(BlockFile& file, std::int64_t length);
 // One read of up to count bytes; 0 at the end of the file.
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
 // One write of up to count bytes; returns the count the system took.

@@ -80,9 +80,9 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created)
     return file;
 }
 
-void TruncateFile(BlockFile& file)
+void CutFile(BlockFile& file, std::int64_t length)
 {
-    if (::ftruncate(static_cast<int>(file.handle_), 0) != 0) RaiseLastError(file.name_);
+    if (::ftruncate(static_cast<int>(file.handle_), static_cast<off_t>(length)) != 0) RaiseLastError(file.name_);
 }
 
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)

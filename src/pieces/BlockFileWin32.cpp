@@ -70,11 +70,12 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created)
     return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
 }
 
-void TruncateFile(BlockFile& file)
+void CutFile(BlockFile& file, std::int64_t length)
 {
     const HANDLE handle = Win32Handle(file.handle_);
-    if (SetFilePointer(handle, 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER || !SetEndOfFile(handle))
-        RaiseLastError();
+    LARGE_INTEGER position{};
+    position.QuadPart = length;
+    if (!SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) RaiseLastError();
 }
 
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)

@@ -13,11 +13,11 @@ namespace {
 // The code Windows gives for a name with no file part.
 constexpr std::uint32_t ErrorPathNotFound = 3;
 
-bool NothingToJoin(CombineReceiver& receiver)
+CombineResult NothingToJoin(CombineReceiver& receiver)
 {
     receiver.OnPieceCount(0);
     receiver.OnCombineDone();
-    return true;
+    return CombineResult::Done;
 }
 
 // Closes the output that this run created and removes it again, as the join does not go ahead.
@@ -29,7 +29,7 @@ void Discard(BlockFile& output, const std::string& basePath)
 
 }  // namespace
 
-bool CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
+CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
 {
     const std::string basePath = PieceBasePath(ExpandLongFileName(piecePath));
     receiver.OnCombineStart(basePath);
@@ -54,13 +54,14 @@ bool CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
         if (created) Discard(output, basePath);
         return NothingToJoin(receiver);
     }
-    if (!created && !receiver.OnReplaceExisting(basePath)) return false;
+    if (!created && !receiver.OnReplaceExisting(basePath)) return CombineResult::Declined;
     if (created) FlushFolderOf(basePath);
-    else TruncateFile(output);
+    else CutFile(output, 0);
     receiver.OnPieceCount(static_cast<std::int32_t>(pieces.size()));
 
     CopyBlock block;
     std::int32_t position = 0;
+    std::int64_t joined = 0;
     for (const CheckedPiece& checked : pieces) {
         BlockFile piece = OpenExisting(checked.name);
         receiver.OnPieceStarted(++position);
@@ -69,15 +70,22 @@ bool CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
             block.WriteTo(output, readCount);
             StartWriteBack(output);
             copied += static_cast<std::int64_t>(readCount);
-            receiver.OnBlockCopied();
+            if (!receiver.OnPieceProgress(copied, checked.length)) {
+                // The output goes back to the pieces joined so far; this piece stays.
+                CutFile(output, joined);
+                FlushFile(output);
+                CloseFile(output);
+                return CombineResult::Stopped;
+            }
         }
         CloseFile(piece);
         if (copied != checked.length) throw PieceChanged(FileNamePart(checked.name));
         // The piece goes only once its bytes are on the disk: a power cut loses nothing.
         FlushFile(output);
         DeletePiece(checked.name);
+        joined += copied;
     }
     CloseFile(output);
     receiver.OnCombineDone();
-    return true;
+    return CombineResult::Done;
 }

@@ -4,8 +4,8 @@
 #include <string>
 
 // What the combine tells about its progress, in this order: OnCombineStart once, OnPieceCount
-// once, OnPieceStarted for each piece, OnCombineDone once at the end of a combine that succeeded.
-// OnBlockCopied comes after every block written, for a receiver that keeps a display alive.
+// once, OnPieceStarted for each piece, OnCombineDone once at the end of a combine that joined
+// every piece. OnPieceProgress comes after every block written; its answer can stop the join.
 // OnReplaceExisting comes before OnPieceCount when a file stands under the base path already.
 class CombineReceiver {
 public:
@@ -19,16 +19,31 @@ public:
     }
     virtual void OnPieceCount(std::int32_t count) = 0;
     virtual void OnPieceStarted(std::int32_t position) = 0;
-    virtual void OnBlockCopied() {}
+    // The bytes of the current piece copied so far, and the piece's length. Answering false
+    // stops the join.
+    virtual bool OnPieceProgress(std::int64_t copied, std::int64_t length)
+    {
+        (void)copied;
+        (void)length;
+        return true;
+    }
     virtual void OnCombineDone() = 0;
 
 protected:
     ~CombineReceiver() = default;
 };
 
+enum class CombineResult {
+    // Every piece joined (or none found).
+    Done,
+    // The file under the base path was kept, as the receiver asked; every file is as it was.
+    Declined,
+    // Stopped by the receiver: the output holds exactly the pieces joined so far, on the disk,
+    // and the pieces from the one being copied on are all still there.
+    Stopped,
+};
+
 // Joins the pieces of the set that piecePath belongs to into the file they were cut from. The
 // whole set is checked before any file is touched, the output is held by this run alone while
-// it is joined, and each piece is deleted only once all of its bytes are on the disk. Returns
-// false, with every file as it was, when the receiver would keep the file that stands under
-// the base path.
-bool CombinePieces(const std::string& piecePath, CombineReceiver& receiver);
+// it is joined, and each piece is deleted only once all of its bytes are on the disk.
+CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& receiver);

@@ -24,13 +24,19 @@ BlockFile CreatePiece(const std::string& name, const std::string& sourcePath, co
     const FileFacts opened = FactsOf(piece);
     if (opened.kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
     if (opened.identity == source) throw SameFile(FileNamePart(name), FileNamePart(sourcePath));
-    if (!created) TruncateFile(piece);
+    if (!created) CutFile(piece, 0);
     return piece;
+}
+
+// Removes the pieces 1 to count that this run has written.
+void RemovePieces(const std::string& sourcePath, std::int32_t count)
+{
+    for (std::int32_t ordinal = 1; ordinal <= count; ++ordinal) DeletePiece(MakePieceName(sourcePath, ordinal));
 }
 
 }  // namespace
 
-void SplitFile(const std::string& sourcePath, const std::string& sizeText)
+bool SplitFile(const std::string& sourcePath, const std::string& sizeText, SplitReceiver& receiver)
 {
     BlockFile source = OpenExisting(sourcePath);
     const FileFacts sourceFacts = FactsOf(source);
@@ -54,6 +60,11 @@ void SplitFile(const std::string& sourcePath, const std::string& sizeText)
         while (readCount != 0) {
             block.WriteTo(piece, readCount);
             pieceBytes += static_cast<std::int64_t>(readCount);
+            if (!receiver.OnSplitProgress(total + pieceBytes, sourceLength)) {
+                piece = BlockFile();
+                RemovePieces(sourcePath, ordinal);
+                return false;
+            }
             if (pieceBytes == pieceLength) break;
             readCount = block.ReadFrom(source, static_cast<std::size_t>(pieceLength - pieceBytes));
         }
@@ -61,4 +72,5 @@ void SplitFile(const std::string& sourcePath, const std::string& sizeText)
         CloseFile(piece);
     }
     CloseFile(source);
+    return true;
 }

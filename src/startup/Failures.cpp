@@ -24,14 +24,29 @@ std::string InOutErrorMessage(std::uint32_t code)
     }
 }
 
+namespace {
+
+// What the user typed, as a message quotes it: at most QuotedLength characters, then "...".
+// A character of several bytes is never cut in two.
+std::string Quoted(const std::string& text)
+{
+    constexpr std::size_t QuotedLength = 60;
+    if (text.size() <= QuotedLength) return text;
+    std::size_t end = QuotedLength;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "...";
+}
+
+}  // namespace
+
 EConvertError NotAnInteger(const std::string& text)
 {
-    return EConvertError("'" + text + "' is not a valid integer value");
+    return EConvertError("'" + Quoted(text) + "' is not a valid integer value");
 }
 
 EConvertError PieceSizeOutOfRange(const std::string& text, int minK, int maxK)
 {
-    return EConvertError("'" + text + "' is not a valid piece size: enter " + std::to_string(minK) + " to " +
+    return EConvertError("'" + Quoted(text) + "' is not a valid piece size: enter " + std::to_string(minK) + " to " +
                          std::to_string(maxK) + " K");
 }
 

@@ -50,7 +50,7 @@ constexpr std::uint32_t ShortWriteCode = 101;
 
 std::string InOutErrorMessage(std::uint32_t code);
 
-// "'%s' is not a valid integer value", quoting the text exactly as typed.
+// "'%s' is not a valid integer value", quoting the text as typed (a very long one only in part).
 EConvertError NotAnInteger(const std::string& text);
 // A whole number that lies outside the piece sizes Tesselo can cut.
 EConvertError PieceSizeOutOfRange(const std::string& text, int minK, int maxK);

@@ -4,6 +4,7 @@
 #include "startup/ApplicationTitle.h"
 #include "startup/Failures.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -24,6 +25,27 @@ ApplicationState& State()
 
 // The title is read back as at most 255 characters.
 constexpr std::size_t MaxTitleLength = 255;
+
+// A box grows as wide as its longest word: a word longer than this (a long file name) is
+// broken over lines, so that no box is wider than the screen.
+constexpr std::size_t LongestShownWord = 60;
+
+std::string BreakLongWords(const std::string& text)
+{
+    std::string shown;
+    std::size_t wordLength = 0;
+    for (const char c : text) {
+        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+        if (c == ' ' || c == '\n') {
+            wordLength = 0;
+        } else if (!continuation && ++wordLength > LongestShownWord) {
+            shown += '\n';
+            wordLength = 1;
+        }
+        shown += c;
+    }
+    return shown;
+}
 
 }  // namespace
 
@@ -66,7 +88,23 @@ void Application::ShowDialog(Form& form)
 
 void Application::KeepDisplayUpToDate()
 {
-    Platform::KeepDisplayUpToDate();
+    using Clock = std::chrono::steady_clock;
+    static Clock::time_point lastUpdate;
+    const Clock::time_point now = Clock::now();
+    const bool shown = State().mainForm && State().mainForm->Window().Visible();
+    if (shown && now - lastUpdate < std::chrono::milliseconds(DisplayUpdateMilliseconds)) return;
+    lastUpdate = now;
+    Platform::HandleWaitingEvents();
+}
+
+void Application::ShowProgress(int percent)
+{
+    Platform::ShowProgress(percent);
+}
+
+void Application::EndProgress()
+{
+    Platform::EndProgress();
 }
 
 void Application::ReleaseForms()
@@ -91,12 +129,12 @@ void Application::Guard(const std::function<void()>& handler)
 void Application::ShowFailure(const Exception& failure)
 {
     if (dynamic_cast<const EAbort*>(&failure)) return;
-    Platform::ShowFailureBox(FailureBoxText(failure.Message()), Title());
+    Platform::ShowFailureBox(BreakLongWords(FailureBoxText(failure.Message())), Title());
 }
 
 bool Application::Ask(const std::string& question)
 {
-    return Platform::AskQuestion(question, Title());
+    return Platform::AskQuestion(BreakLongWords(question), Title());
 }
 
 void Application::ShowUnhandledFailure(const Exception& failure)

@@ -18,6 +18,7 @@ public:
     virtual void SetEnabled(int control, bool enabled) = 0;
     virtual void SetProgressMax(int control, int max) = 0;
     virtual void SetProgressPosition(int control, int position) = 0;
+    virtual void SetCaption(const std::string& caption) = 0;
     // Places the window centred on the screen and shows it, with the focus on its first tab stop.
     virtual void ShowCentred(bool activate) = 0;
     virtual void BringToFront() = 0;
@@ -60,6 +61,9 @@ public:
     virtual void OnCreate() {}
     virtual void OnShow() {}
     virtual void OnClick(int control) { (void)control; }
+    // The user asks to stop while a handler of this form is busy: by its close box, Alt+F4,
+    // Esc or its cancel button. Nothing else the user does reaches a busy form.
+    virtual void OnStopRequest() {}
 
 private:
     const FormLayout& layout_;

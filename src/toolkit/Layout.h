@@ -13,6 +13,8 @@ constexpr unsigned DefaultButton = 2;  // Enter clicks it when no other push but
 constexpr unsigned CancelButton = 4;   // Esc clicks it
 constexpr unsigned WordWrap = 8;       // a label that breaks its text at word boundaries
 constexpr unsigned AutoSize = 16;      // a label as wide as its one line of text
+constexpr unsigned PathEllipsis = 32;  // a label that shortens a line too long for it in the middle,
+                                       // so that a path keeps its file name; its text stays whole
 }  // namespace ControlFlag
 
 constexpr int InWindow = -1;

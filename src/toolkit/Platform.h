@@ -16,7 +16,11 @@ void SetApplicationTitle(const std::string& title);
 // handles events until the end request is taken from the queue.
 void RunMessageLoop(Form& mainForm);
 void PostEndRequest();
-void KeepDisplayUpToDate();
+// Shows the main window if it is not shown yet, draws what has changed and handles the events
+// waiting, dropping all input but the stop requests of the busy main form (its OnStopRequest).
+void HandleWaitingEvents();
+void ShowProgress(int percent);
+void EndProgress();
 
 // Ends any mouse capture, then shows a modal error box owned by the application, with the
 // program's other windows disabled until it is dismissed.

@@ -27,7 +27,7 @@ BlockFile CreateEmpty(const std::string& name)
 {
     bool created = false;
     BlockFile file = OpenOrCreate(name, Sharing::Shared, created);
-    TruncateFile(file);
+    CutFile(file, 0);
     return file;
 }
 
@@ -70,7 +70,7 @@ TEST(BlockFile, OpenOrCreateChangesNothingUntilTheFileIsTruncated)
     EXPECT_EQ(ReadWholeFile(name), "0123456789");
 
     file = OpenOrCreate(name, Sharing::Shared, created);
-    TruncateFile(file);
+    CutFile(file, 0);
     CloseFile(file);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(SizeOf(name), 0);

@@ -34,7 +34,7 @@ TEST(CombinePieces, JoinsTheSetFromAnyPieceAndDeletesEachPiece)
     const std::string base = folder / "report.doc";
     const std::string joined = MakePieces(base, {1024, 1024, 100});
     Recorder recorder;
-    EXPECT_TRUE(CombinePieces(MakePieceName(base, 2), recorder));
+    EXPECT_EQ(CombinePieces(MakePieceName(base, 2), recorder), CombineResult::Done);
     EXPECT_EQ(ReadWholeFile(base), joined);
     for (int ordinal : {1, 2, 3}) EXPECT_FALSE(FileExists(MakePieceName(base, ordinal)));
     const std::vector<std::string> expected = {"start " + base, "count 3", "piece 1", "piece 2", "piece 3", "done"};
@@ -112,7 +112,7 @@ TEST(CombinePieces, ASetWithNoPieceAtAllTouchesNoFile)
     TempFolder folder;
     WriteWholeFile(folder / "report.doc", "the original");
     Recorder recorder;
-    EXPECT_TRUE(CombinePieces(folder / "report.doc.001.split", recorder));
+    EXPECT_EQ(CombinePieces(folder / "report.doc.001.split", recorder), CombineResult::Done);
     EXPECT_EQ(ReadWholeFile(folder / "report.doc"), "the original");
     const std::vector<std::string> expected = {"start " + folder / "report.doc", "count 0", "done"};
     EXPECT_EQ(recorder.events, expected);
@@ -132,7 +132,7 @@ TEST(CombinePieces, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
         const auto before = FolderContents(folder.Path());
         Recorder recorder;
         recorder.replace = replace;
-        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), recorder), replace);
+        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), recorder), replace ? CombineResult::Done : CombineResult::Declined);
         if (replace) {
             EXPECT_EQ(ReadWholeFile(base), joined);
             const std::vector<std::string> expected = {"start " + base, "replace " + base, "count 2", "piece 1",
@@ -287,4 +287,44 @@ TEST(CombinePieces, AFullDiskStopsTheJoinWithEveryByteKept)
     EXPECT_EQ(output, joined.substr(0, output.size()));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
     for (const std::string& name : {base, MakePieceName(base, 1), MakePieceName(base, 2)}) EXPECT_TRUE(DeletePiece(name));
+}
+
+TEST(CombinePieces, AStoppedJoinLeavesExactlyThePiecesJoinedSoFar)
+{
+    // Stops at the first block of the piece at stopIn: the output goes back to the pieces
+    // before it, and that piece and the ones after it stay as they were.
+    class Stopper : public Recorder {
+    public:
+        void OnPieceStarted(std::int32_t position) override
+        {
+            Recorder::OnPieceStarted(position);
+            current = position;
+        }
+        bool OnPieceProgress(std::int64_t copied, std::int64_t length) override
+        {
+            EXPECT_GT(copied, 0);
+            EXPECT_LE(copied, length);
+            return current != stopIn;
+        }
+        std::int32_t stopIn = 0, current = 0;
+    };
+    for (const std::int32_t stopIn : {1, 2, 3}) {
+        SCOPED_TRACE(stopIn);
+        TempFolder folder;
+        const std::string base = folder / "data";
+        const std::vector<std::size_t> sizes = {2 * CopyBlockSize, 2 * CopyBlockSize, 100};
+        const std::string joined = MakePieces(base, sizes);
+        Stopper stopper;
+        stopper.stopIn = stopIn;
+        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), stopper), CombineResult::Stopped);
+        EXPECT_EQ(ReadWholeFile(base), joined.substr(0, (stopIn - 1) * 2 * CopyBlockSize));
+        std::size_t offset = 0;
+        for (std::int32_t ordinal = 1; ordinal <= 3; ++ordinal) {
+            const std::string piece = MakePieceName(base, ordinal);
+            if (ordinal < stopIn) EXPECT_FALSE(FileExists(piece)) << ordinal;
+            else EXPECT_EQ(ReadWholeFile(piece), joined.substr(offset, sizes[ordinal - 1])) << ordinal;
+            offset += sizes[ordinal - 1];
+        }
+        EXPECT_NE(stopper.events.back(), "done");
+    }
 }

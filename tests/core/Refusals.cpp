@@ -24,8 +24,9 @@ void ExpectRefusedUntouched(const std::string& folder, const std::string& pieceP
 
 void ExpectSplitRefused(const std::string& source, const std::string& message)
 {
+    SplitReceiver toTheEnd;
     try {
-        SplitFile(source, "1");
+        SplitFile(source, "1", toTheEnd);
         ADD_FAILURE() << "no failure; expected: " << message;
     } catch (const Exception& failure) {
         EXPECT_EQ(failure.Message(), message);

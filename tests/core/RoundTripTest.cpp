@@ -10,6 +10,8 @@
 
 namespace {
 
+SplitReceiver toTheEnd;
+
 class Silent : public CombineReceiver {
 public:
     void OnCombineStart(const std::string&) override {}
@@ -33,7 +35,7 @@ TEST(RoundTrip, SplitThenCombineGivesTheSourceBackByteForByte)
         const std::string source = folder / "source.bin";
         const std::string bytes = PatternBytes(length, static_cast<std::uint32_t>(round));
         WriteWholeFile(source, bytes);
-        SplitFile(source, std::to_string(k));
+        SplitFile(source, std::to_string(k), toTheEnd);
 
         const std::size_t pieceBytes = static_cast<std::size_t>(k) * 1024;
         const std::size_t expectedPieces = (length + pieceBytes - 1) / pieceBytes;

@@ -1,4 +1,5 @@
 #include "pieces/BlockFile.h"
+#include "pieces/CopyBlock.h"
 #include "pieces/PieceSet.h"
 #include "pieces/SplitFile.h"
 #include "startup/Failures.h"
@@ -11,6 +12,9 @@
 #include <vector>
 
 namespace {
+
+// A receiver that lets every split run to its end.
+SplitReceiver toTheEnd;
 
 std::vector<std::int64_t> PieceSizes(const std::string& base)
 {
@@ -49,7 +53,7 @@ TEST(SplitFile, CutsIntoFullPiecesAndARest)
         const std::string source = folder / "report.doc";
         const std::string bytes = PatternBytes(c.length, static_cast<std::uint32_t>(c.length));
         WriteWholeFile(source, bytes);
-        SplitFile(source, c.sizeText);
+        SplitFile(source, c.sizeText, toTheEnd);
         EXPECT_EQ(PieceSizes(source), c.pieces) << c.length << " bytes in pieces of " << c.sizeText;
         EXPECT_EQ(Joined(source), bytes);
         EXPECT_EQ(ReadWholeFile(source), bytes);
@@ -61,7 +65,7 @@ TEST(SplitFile, NamesThePiecesAfterTheSource)
     TempFolder folder;
     const std::string source = folder / "report.doc";
     WriteWholeFile(source, PatternBytes(2560000, 7));
-    SplitFile(source, "1000");
+    SplitFile(source, "1000", toTheEnd);
     for (const char* name : {"report.doc.001.split", "report.doc.002.split", "report.doc.003.split"})
         EXPECT_TRUE(FileExists(folder / name)) << name;
     EXPECT_FALSE(FileExists(folder / "report.doc.004.split"));
@@ -75,13 +79,13 @@ TEST(SplitFile, OverwritesPiecesOfTheSameOrdinalAndLeavesHigherOnes)
     WriteWholeFile(source, bytes);
     WriteWholeFile(MakePieceName(source, 2), std::string(9000, 'z'));
     WriteWholeFile(MakePieceName(source, 5), "old five");
-    SplitFile(source, "1");
+    SplitFile(source, "1", toTheEnd);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), bytes.substr(1024, 1024));
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 3)), bytes.substr(2048));
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 5)), "old five");
 
     const std::string first = ReadWholeFile(MakePieceName(source, 1));
-    SplitFile(source, "1");
+    SplitFile(source, "1", toTheEnd);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), first);
 }
 
@@ -89,14 +93,14 @@ TEST(SplitFile, ReportsAMissingSourceBeforeABadSize)
 {
     TempFolder folder;
     try {
-        SplitFile(folder / "missing.doc", "12a");
+        SplitFile(folder / "missing.doc", "12a", toTheEnd);
         FAIL() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.ErrorCode(), 2u);
         EXPECT_EQ(failure.Message(), "File not found");
     }
     try {
-        SplitFile(folder / "missing/x.doc", "1");
+        SplitFile(folder / "missing/x.doc", "1", toTheEnd);
         FAIL() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.ErrorCode(), 3u);
@@ -109,7 +113,7 @@ TEST(SplitFile, ABadOrOutOfRangeSizeWritesNoPiece)
     const std::string source = folder / "data";
     WriteWholeFile(source, PatternBytes(5000, 1));
     for (const char* text : {"12a", "", " 12 ", "0", "-3", "2097152", "$FFFFFFFF"}) {
-        EXPECT_THROW(SplitFile(source, text), EConvertError) << text;
+        EXPECT_THROW(SplitFile(source, text, toTheEnd), EConvertError) << text;
         EXPECT_FALSE(FileExists(MakePieceName(source, 1))) << text;
     }
     // The failed runs left nothing open: the source can be removed and written again.
@@ -120,7 +124,7 @@ TEST(SplitFile, ASourceThatMayNotBeWrittenIsSplit)
 {
     REQUIRE_SPECIAL_FILES();
     const std::string source = SpecialPath("locked/locked.bin");
-    SplitFile(source, "1");
+    SplitFile(source, "1", toTheEnd);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), "locked");
     EXPECT_EQ(ReadWholeFile(source), "locked");
     EXPECT_TRUE(DeletePiece(MakePieceName(source, 1)));
@@ -162,7 +166,7 @@ TEST(SplitFile, APieceThatCannotBeCreatedStopsTheSplitAfterTheCompletePiecesBefo
     const std::string bytes = PatternBytes(3000, 5);
     WriteWholeFile(source, bytes);
     try {
-        SplitFile(source, "1");
+        SplitFile(source, "1", toTheEnd);
         FAIL() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.ErrorCode(), 5u);
@@ -182,7 +186,7 @@ TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)
     const std::string bytes = PatternBytes(40 * 1024, 11);
     WriteWholeFile(source, bytes);
     try {
-        SplitFile(source, "16");
+        SplitFile(source, "16", toTheEnd);
         FAIL() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.ErrorCode(), 112u);
@@ -196,4 +200,41 @@ TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)
     EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
     for (int ordinal : {1, 2}) EXPECT_TRUE(DeletePiece(MakePieceName(source, ordinal)));
     EXPECT_TRUE(DeletePiece(source));
+}
+
+TEST(SplitFile, TellsItsProgressAndWhenStoppedRemovesThePiecesItWrote)
+{
+    // Stops once the bytes written reach stopAt; never, when stopAt is 0.
+    class Stopper : public SplitReceiver {
+    public:
+        bool OnSplitProgress(std::int64_t written, std::int64_t total) override
+        {
+            EXPECT_GT(written, last);
+            EXPECT_EQ(total, expectedTotal);
+            last = written;
+            return stopAt == 0 || written < stopAt;
+        }
+        std::int64_t stopAt = 0, last = 0, expectedTotal = 0;
+    };
+    for (const std::int64_t stopAt : {0, 1, 2 * 1024 * 1024 + 1}) {
+        SCOPED_TRACE(stopAt);
+        TempFolder folder;
+        const std::string source = folder / "data";
+        const std::string bytes = PatternBytes(3 * CopyBlockSize + 10, 8);
+        WriteWholeFile(source, bytes);
+        WriteWholeFile(MakePieceName(source, 9), "an older piece");
+        Stopper stopper;
+        stopper.stopAt = stopAt;
+        stopper.expectedTotal = static_cast<std::int64_t>(bytes.size());
+        // Pieces of 1 MiB + 1 K: the stop at 2 MiB + 1 comes inside piece 2.
+        EXPECT_EQ(SplitFile(source, "1025", stopper), stopAt == 0);
+        EXPECT_EQ(ReadWholeFile(source), bytes);
+        EXPECT_EQ(ReadWholeFile(MakePieceName(source, 9)), "an older piece");
+        if (stopAt == 0) {
+            EXPECT_EQ(stopper.last, stopper.expectedTotal);
+            EXPECT_EQ(Joined(source), bytes);
+        } else {
+            for (int ordinal : {1, 2, 3}) EXPECT_FALSE(FileExists(MakePieceName(source, ordinal))) << ordinal;
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // their layout tables.
 #include "ProgramIcon.h"
 #include "QtControls.h"
+#include "QtWindows.h"
 
 #include "toolkit/Application.h"
 
@@ -71,6 +72,8 @@ public:
     void BringToFront() override;
     void Hide() override { window_.hide(); }
     bool Visible() const override { return window_.isVisible(); }
+    void SetCaption(const std::string& caption) override { window_.setWindowTitle(QString::fromStdString(caption)); }
+    QWidget* Widget() { return &window_; }
 
 private:
     const ControlLayout& LayoutOf(int control) const { return form_.Layout().controls[control]; }
@@ -171,4 +174,9 @@ void QtFormWindow::Click(int control)
 std::unique_ptr<FormWindow> CreateFormWindow(Form& form)
 {
     return std::make_unique<QtFormWindow>(form);
+}
+
+QWidget* WidgetOf(Form& form)
+{
+    return static_cast<QtFormWindow&>(form.Window()).Widget();
 }

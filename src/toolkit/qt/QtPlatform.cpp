@@ -1,14 +1,15 @@
 // The application object's side on Qt: the event loop, the live display during a long
 // handler, the failure boxes.
 #include "ProgramIcon.h"
+#include "QtWindows.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/Platform.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -21,23 +22,45 @@ Form* mainForm = nullptr;
 QEventLoop* eventLoop = nullptr;
 bool endRequested = false;
 
-// How often a busy handler lets the windows be drawn.
-constexpr qint64 DisplayUpdateMilliseconds = 50;
+// The name of the main form's cancel button, if it has one.
+QString CancelButtonName()
+{
+    const FormLayout& layout = mainForm->Layout();
+    for (std::size_t index = 0; index < layout.controlCount; ++index)
+        if (layout.controls[index].flags & ControlFlag::CancelButton) return layout.controls[index].name;
+    return {};
+}
 
-// Swallows the user's input while a busy handler lets the windows be drawn.
+void RequestStop()
+{
+    Application::Guard([] { mainForm->OnStopRequest(); });
+}
+
+// While a busy handler lets the windows be drawn, swallows the user's input; Esc, closing
+// the main window and a click on its cancel button become a request to stop.
 class InputDropper : public QObject {
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* object, QEvent* event) override
     {
         switch (event->type()) {
         case QEvent::KeyPress:
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+                static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier)
+                RequestStop();
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (object->objectName() == CancelButtonName() && !CancelButtonName().isEmpty() &&
+                object->isWidgetType() && static_cast<QWidget*>(object)->window() == WidgetOf(*mainForm))
+                RequestStop();
+            return true;
+        case QEvent::Close:
+            if (object == WidgetOf(*mainForm)) RequestStop();
+            return true;
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
         case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-        case QEvent::Close:
             return true;
         default:
             return false;
@@ -108,18 +131,24 @@ void PostEndRequest()
     if (eventLoop) eventLoop->exit();
 }
 
-void KeepDisplayUpToDate()
+void HandleWaitingEvents()
 {
-    static QElapsedTimer sinceUpdate;
-    const bool shown = mainForm && mainForm->Window().Visible();
-    if (shown && sinceUpdate.isValid() && sinceUpdate.elapsed() < DisplayUpdateMilliseconds) return;
-    sinceUpdate.start();
-    if (!shown) ShowMainWindow();
-    // Nothing is acted on while the handler is busy: input meanwhile is dropped.
+    if (!mainForm) return;
+    if (!mainForm->Window().Visible()) ShowMainWindow();
     InputDropper dropper;
     qApp->installEventFilter(&dropper);
     QCoreApplication::processEvents();
     qApp->removeEventFilter(&dropper);
+}
+
+void ShowProgress(int)
+{
+    if (!QApplication::overrideCursor()) QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void EndProgress()
+{
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
 }
 
 void ShowFailureBox(const std::string& text, const std::string& caption)

@@ -32,6 +32,7 @@ public:
     void BringToFront() override { SetForegroundWindow(window_); }
     void Hide() override { ShowWindow(window_, SW_HIDE); }
     bool Visible() const override { return IsWindowVisible(window_) != FALSE; }
+    void SetCaption(const std::string& caption) override { SetWindowTextA(window_, caption.c_str()); }
 
 private:
     static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -212,13 +213,23 @@ INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPA
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        if (id == IDCANCEL) self->Click(self->ControlWith(ControlFlag::CancelButton));
+        const int cancel = self->ControlWith(ControlFlag::CancelButton);
+        if (HandlerBusy()) {
+            if (id == IDCANCEL || (cancel >= 0 && id == FirstControlId + cancel))
+                Application::Guard([&] { self->form_.OnStopRequest(); });
+        } else if (id == IDCANCEL) self->Click(cancel);
         else if (id == IDOK) self->Click(self->ControlWith(ControlFlag::DefaultButton));
         else if (HIWORD(wParam) == BN_CLICKED && id >= FirstControlId) self->Click(id - FirstControlId);
         return TRUE;
     }
     case WM_CLOSE:
-        Application::Guard([&] { Application::CloseDialog(self->form_); });
+        if (HandlerBusy()) Application::Guard([&] { self->form_.OnStopRequest(); });
+        else Application::Guard([&] { Application::CloseDialog(self->form_); });
+        return TRUE;
+    case WM_SETCURSOR:
+        if (!ProgressShown()) return FALSE;
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
         return TRUE;
     case WM_GETFONT:
         // The dialog's font: the dialog manager would only know one from a dialog template
@@ -245,4 +256,9 @@ std::unique_ptr<FormWindow> CreateFormWindow(Form& form)
 HWND WindowOf(Form& form)
 {
     return static_cast<Win32FormWindow&>(form.Window()).Handle();
+}
+
+HWND ControlWindow(Form& form, int control)
+{
+    return static_cast<Win32FormWindow&>(form.Window()).Item(control);
 }

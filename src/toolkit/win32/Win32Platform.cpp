@@ -5,6 +5,7 @@
 #include "toolkit/Application.h"
 #include "toolkit/Platform.h"
 
+#include <shobjidl.h>
 #include <vector>
 
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr const char* ApplicationClass = "TesseloApplication";
 
 Form* mainForm = nullptr;
+bool handlerBusy = false;
+bool progressShown = false;
 
 LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -34,6 +37,47 @@ int StartShowState()
     if (startup.wShowWindow == SW_SHOWMAXIMIZED) return SW_SHOWMAXIMIZED;
     if (startup.wShowWindow == SW_SHOWMINNOACTIVE) return SW_SHOWMINNOACTIVE;
     return SW_SHOWNORMAL;
+}
+
+// Input that asks the busy main form to stop: Esc (turned into the request here), and what
+// the window turns into WM_CLOSE or a click of its cancel button (Alt+F4, the close box, a
+// click on the cancel button). Any other input is dropped.
+bool LetThrough(const MSG& message)
+{
+    const bool modified = GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0;
+    switch (message.message) {
+    case WM_KEYDOWN:
+        if (message.wParam == VK_ESCAPE && !modified) Application::Guard([] { mainForm->OnStopRequest(); });
+        return false;
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+        return message.wParam == VK_F4;
+    default:
+        break;
+    }
+    if (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCXBUTTONDBLCLK) return true;
+    if (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) {
+        const FormLayout& layout = mainForm->Layout();
+        for (std::size_t index = 0; index < layout.controlCount; ++index)
+            if (layout.controls[index].flags & ControlFlag::CancelButton)
+                return message.hwnd == ControlWindow(*mainForm, static_cast<int>(index));
+    }
+    return false;
+}
+
+// The taskbar button's progress, where the system offers it.
+ITaskbarList3* Taskbar()
+{
+    static ITaskbarList3* taskbar = [] {
+        ITaskbarList3* list = nullptr;
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                    reinterpret_cast<void**>(&list))))
+            return static_cast<ITaskbarList3*>(nullptr);
+        list->HrInit();
+        return list;
+    }();
+    return taskbar;
 }
 
 // Places and shows the main window once, in the state the starter asked for.
@@ -80,6 +124,16 @@ int ShowApplicationBox(const std::string& text, const std::string& caption, UINT
 }
 
 }  // namespace
+
+bool HandlerBusy()
+{
+    return handlerBusy;
+}
+
+bool ProgressShown()
+{
+    return progressShown;
+}
 
 HWND ApplicationWindow()
 {
@@ -162,25 +216,39 @@ void PostEndRequest()
     PostQuitMessage(0);
 }
 
-void KeepDisplayUpToDate()
+void HandleWaitingEvents()
 {
-    static DWORD lastUpdate = 0;
-    const DWORD now = GetTickCount();
-    const bool shown = mainForm && mainForm->Window().Visible();
-    if (shown && now - lastUpdate < 50) return;
-    lastUpdate = now;
+    if (!mainForm) return;
     ShowMainWindow();
-
+    handlerBusy = true;
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        if (IsInput(message.message)) continue;  // nothing is acted on while the handler is busy
+        if (IsInput(message.message) && !LetThrough(message)) continue;
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
+    handlerBusy = false;
+}
+
+void ShowProgress(int percent)
+{
+    if (!progressShown) {
+        progressShown = true;
+        SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+    }
+    if (ITaskbarList3* taskbar = Taskbar()) taskbar->SetProgressValue(ApplicationWindow(), percent, 100);
+}
+
+void EndProgress()
+{
+    if (!progressShown) return;
+    progressShown = false;
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    if (ITaskbarList3* taskbar = Taskbar()) taskbar->SetProgressState(ApplicationWindow(), TBPF_NOPROGRESS);
 }
 
 void ShowFailureBox(const std::string& text, const std::string& caption)

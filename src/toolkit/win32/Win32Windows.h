@@ -15,3 +15,10 @@ int Scaled(int pixels);
 HWND WindowOf(Form& form);
 // Gives the focus to the dialog's first enabled tab stop, if it has one.
 void FocusFirstTabStop(HWND dialog);
+// The window of a form's control.
+HWND ControlWindow(Form& form, int control);
+// True while a busy handler lets the windows be drawn: the main form then takes nothing but
+// requests to stop.
+bool HandlerBusy();
+// True while a long job shows its progress, with the busy cursor over the program's windows.
+bool ProgressShown();

@@ -1,0 +1,9 @@
+// What the Qt backend's files share about the windows of the program's dialogs.
+#pragma once
+
+#include "toolkit/Form.h"
+
+class QWidget;
+
+// The window of a form.
+QWidget* WidgetOf(Form& form);
