@@ -57,6 +57,8 @@ bool PieceBeyond(const std::string& basePath, std::int32_t count)
 FileFacts OpenedFacts(const std::string& name)
 {
     const FileFacts found = LookUpFile(name);
+    // Gone since it was listed: another run has just joined it.
+    if (found.kind == FileKind::Missing) throw IncompletePieceSet(FileNamePart(name));
     if (found.kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
     BlockFile piece = OpenExisting(name);
     const FileFacts opened = FactsOf(piece);

@@ -37,12 +37,16 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
 
     // Checked before any file is touched, so that a set that cannot be joined is refused with
     // every file as it was, and a run that finds no piece creates nothing.
-    if (CheckPieceSet(basePath, LookUpFile(basePath)).empty()) return NothingToJoin(receiver);
+    const FileFacts found = LookUpFile(basePath);
+    if (CheckPieceSet(basePath, found).empty()) return NothingToJoin(receiver);
 
     // Held from here to the end, so that no other run can join the set meanwhile; the set is
     // checked again as it stands now that no other run can change it.
     bool created = false;
     BlockFile output = OpenOrCreate(basePath, Sharing::Exclusive, created);
+    // An empty file that was not there a moment ago is one that another run has just created
+    // and lost to this one: it is this run's own, as if it had created it.
+    if (!created && found.kind == FileKind::Missing && FactsOf(output).length == 0) created = true;
     std::vector<CheckedPiece> pieces;
     try {
         pieces = CheckPieceSet(basePath, FactsOf(output));

@@ -274,7 +274,7 @@ TEST(CombinePieces, AFullDiskStopsTheJoinWithEveryByteKept)
 {
     REQUIRE_SPECIAL_FILES();
     // Two pieces of 24 KiB fill 48 KiB of the disk's 64 KiB; the first does not fit again.
-    const std::string base = SpecialPath("full/data");
+    const std::string base = SpecialPath("full-combine/data");
     const std::string joined = MakePieces(base, {24 * 1024, 24 * 1024});
     Recorder recorder;
     try {

@@ -182,7 +182,7 @@ TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)
 {
     REQUIRE_SPECIAL_FILES();
     // 40 KiB of the disk's 64 KiB hold the source; the second 16 KiB piece does not fit.
-    const std::string source = SpecialPath("full/source.bin");
+    const std::string source = SpecialPath("full-split/source.bin");
     const std::string bytes = PatternBytes(40 * 1024, 11);
     WriteWholeFile(source, bytes);
     try {

@@ -1,5 +1,6 @@
 // The combine dialog of a "/Combine" run: the join as the window is shown, its live progress,
-// a failure midway, the About windows it opens.
+// a set it refuses, the question before it replaces a file, a failure midway, the About windows
+// it opens.
 #include "TesseloRun.h"
 #include "TestFiles.h"
 
@@ -14,6 +15,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+
+#include <map>
 
 namespace {
 
@@ -39,6 +42,12 @@ struct CombineState {
     int maximum = -1, position = -1;
     bool okEnabled = false, aboutEnabled = false;
 };
+
+// The caption of the program's boxes.
+QString ProgramTitle()
+{
+    return QString::fromStdString(DefaultApplicationTitle(Platform::ProgramFileName()));
+}
 
 CombineState StateOf(QWidget* dialog)
 {
@@ -70,7 +79,6 @@ TEST(CombineDialog, JoinsTheSetFromAnyOfItsPiecesAndReportsDone)
     } cases[] = {
         {"three pieces, from the second", {1, 2, 3}, "data.002.split", {1, 2, 3}, {"data"}},
         {"one piece", {1}, "data.001.split", {1}, {"data"}},
-        {"a gap after 002", {1, 2, 4}, "data.004.split", {1, 2}, {"data", "data.004.split"}},
         {"no pieces", {}, "data.001.split", {}, {}},
     };
     for (const auto& c : cases) {
@@ -174,39 +182,136 @@ TEST(CombineDialog, LetsTheDisplayCatchUpAtMostEvery50Milliseconds)
     for (std::size_t turn = 1; turn < turns.size(); ++turn) EXPECT_GE(turns[turn] - turns[turn - 1], 45);
 }
 
+TEST(CombineDialog, ASetWithAGapIsRefusedWithEveryFileAsItWas)
+{
+    const TempFolder files;
+    const std::string base = files / "data";
+    MakePieces(base, {1, 2, 4});
+    // A file under the base path too: nothing is asked about a set that cannot be joined.
+    WriteWholeFile(base, "older data");
+    const std::map<std::string, std::string> before = FolderContents(files.Path());
+    QDialog* dialog = nullptr;
+
+    const RunResult run = RunTesselo({"/Combine", files / "data.004.split"},
+                                     {[&] {
+                                          dialog = TheDialog("Combine");
+                                          // Refused before a piece is counted: the bar as it was made.
+                                          ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + base),
+                                                      100, 0, false);
+                                          PressKey(dialog, Qt::Key_Return);
+                                      },
+                                      [&] { CloseWithCloseBox(dialog); }});
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stepsTaken, 2u);
+    EXPECT_TRUE(run.endedByItself);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text, "The set is incomplete: data.003.split is missing.");
+    EXPECT_EQ(run.boxes[0].caption, ProgramTitle());
+    EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(run.boxes[0].blockedWindows, QStringList{"Combine"});
+    EXPECT_EQ(FolderContents(files.Path()), before);
+}
+
+TEST(CombineDialog, AnExistingFileIsReplacedOnlyWhenTheUserAnswersYes)
+{
+    const struct {
+        const char* how;
+        BoxWatcher answer;  // none: Enter
+        bool replaced;
+    } cases[] = {
+        {"a click on Yes",
+         [](QMessageBox& box) {
+             SaveScreenshot(&box, "replace-question");
+             ClickWithMouse(box.button(QMessageBox::Yes));
+         },
+         true},
+        {"a click on No", [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::No)); }, false},
+        {"Esc", [](QMessageBox& box) { PressKey(&box, Qt::Key_Escape); }, false},
+        {"Enter", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const TempFolder files;
+        const std::string base = files / "data";
+        MakePieces(base, {1, 2, 3});
+        // Longer than the joined pieces: the replaced file keeps none of its bytes.
+        WriteWholeFile(base, PatternBytes(5000, 99));
+        const std::map<std::string, std::string> before = FolderContents(files.Path());
+
+        // Declined, the run ends by itself; replaced, it reports done.
+        std::vector<Step> steps;
+        if (c.replaced)
+            steps.push_back([&] {
+                QDialog* dialog = TheDialog("Combine");
+                ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + base + "\nDone."), 3, 3, true);
+                PressKey(dialog, Qt::Key_Return);
+            });
+        const RunResult run = RunTesselo({"/Combine", base + ".002.split"}, steps, c.answer);
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stepsTaken, steps.size());
+        EXPECT_TRUE(run.endedByItself);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        const BoxSeen& box = run.boxes[0];
+        EXPECT_EQ(box.text, QString::fromStdString(base + " already exists.\n\nReplace it with the joined pieces?"));
+        EXPECT_EQ(box.caption, ProgramTitle());
+        EXPECT_EQ(box.icon, QMessageBox::Question);
+        EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.defaultButton, QMessageBox::No);
+        EXPECT_EQ(box.modality, Qt::ApplicationModal);
+        EXPECT_EQ(box.blockedWindows, QStringList{"Combine"});
+        if (c.replaced) {
+            EXPECT_EQ(FileNamesIn(files.Path()), std::vector<std::string>{"data"});
+            EXPECT_EQ(ReadWholeFile(base), PieceBytes({1, 2, 3}));
+        } else {
+            EXPECT_EQ(FolderContents(files.Path()), before);
+        }
+    }
+}
+
 TEST(CombineDialog, AFailureMidwayLeavesTheJoinAsItStoodWithTheButtonsDisabled)
 {
     REQUIRE_SPECIAL_FILES();
-    // Piece 2 of this set is immutable: it cannot be opened for reading and writing.
-    const std::string base = SpecialPath("locked/combine/data");
-    WriteWholeFile(base + ".001.split", "one");
-    WriteWholeFile(base + ".003.split", "three");
+    // Two pieces of 24 KiB fill 48 KiB of the disk's 64 KiB: the bytes of the first do not fit
+    // a second time.
+    const std::string disk = SpecialPath("full-dialog");
+    const std::string joined = PatternBytes(48 * 1024, 5);
+    const std::map<std::string, std::string> pieces = {{"data.001.split", joined.substr(0, 24 * 1024)},
+                                                       {"data.002.split", joined.substr(24 * 1024)}};
+    for (const auto& [name, bytes] : pieces) WriteWholeFile(disk + "/" + name, bytes);
     QDialog* dialog = nullptr;
 
-    const RunResult run = RunTesselo({"/Combine", base + ".001.split"},
+    const RunResult run = RunTesselo({"/Combine", disk + "/data.001.split"},
                                      {[&] {
                                           dialog = TheDialog("Combine");
-                                          ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + base), 3,
-                                                      1, false);
+                                          ExpectState(StateOf(dialog),
+                                                      QString::fromStdString("Combining : " + disk + "/data"), 2, 1,
+                                                      false);
                                           EXPECT_FALSE(qobject_cast<QPushButton*>(QApplication::focusWidget()));
                                           PressKey(dialog, Qt::Key_Return);
                                       },
                                       [&] { PressKey(dialog, Qt::Key_Escape); },
                                       [&] { CloseWithCloseBox(dialog); }});
+    // The disk is emptied for the next test before anything is checked.
+    std::map<std::string, std::string> left = FolderContents(disk);
+    for (const auto& [name, bytes] : left) std::remove((disk + "/" + name).c_str());
 
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stepsTaken, 3u);
     EXPECT_TRUE(run.endedByItself);
     EXPECT_EQ(run.shownWindows, QStringList{"Combine"});
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "File access denied.");
-    EXPECT_EQ(run.boxes[0].caption, QString::fromStdString(DefaultApplicationTitle(Platform::ProgramFileName())));
+    EXPECT_EQ(run.boxes[0].text, "I/O error 112.");
+    EXPECT_EQ(run.boxes[0].caption, ProgramTitle());
     EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(run.boxes[0].blockedWindows, QStringList{"Combine"});
-    EXPECT_EQ(ReadWholeFile(base), "one");
-    EXPECT_FALSE(FileExists(base + ".001.split"));
-    EXPECT_EQ(ReadWholeFile(base + ".002.split") + ReadWholeFile(base + ".003.split"), "twothree");
-    for (const std::string& name : {base, base + ".003.split"}) std::remove(name.c_str());
+    // The output holds what was joined up to the failure; every piece is there as it was.
+    ASSERT_EQ(left.count("data"), 1u);
+    const std::string output = left["data"];
+    left.erase("data");
+    EXPECT_EQ(output, joined.substr(0, output.size()));
+    EXPECT_EQ(left, pieces);
 }
 
 TEST(CombineDialog, WithoutAPathTheProgramEndsAtOnce)

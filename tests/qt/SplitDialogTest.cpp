@@ -120,7 +120,7 @@ TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
         EXPECT_TRUE(run.endedByItself);
         EXPECT_EQ(run.stepsTaken, 2u);
         ASSERT_EQ(run.boxes.size(), 1u);
-        const FailureBoxSeen& box = run.boxes.front();
+        const BoxSeen& box = run.boxes.front();
         EXPECT_EQ(box.text, c.message);
         EXPECT_EQ(box.caption, "Tesselo");
         EXPECT_EQ(box.icon, QMessageBox::Critical);

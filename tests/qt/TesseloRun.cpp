@@ -1,12 +1,16 @@
 #include "TesseloRun.h"
 
+#include "startup/ApplicationTitle.h"
 #include "startup/ArgvCommandLine.h"
+#include "toolkit/Application.h"
+#include "toolkit/Platform.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -91,24 +95,30 @@ RunResult RunTesselo(const std::vector<std::string>& arguments, const std::vecto
     WindowWatcher windows;
     shownDialogs.clear();
 
-    // Every failure box is read, looked at and answered with Enter.
+    // Every box is read, looked at and answered: by the watcher, else with Enter. An answered
+    // box lives on until the program has taken the answer and gone on.
+    QPointer<QMessageBox> answered;
     QTimer boxes;
     QObject::connect(&boxes, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) return;
-        result.boxes.push_back(
-            {box->windowTitle(), box->text(), box->icon(), box->windowModality(), windows.BlockedCaptions()});
+        result.boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->windowModality(),
+                                windows.BlockedCaptions(), box->standardButtons(),
+                                box->standardButton(box->defaultButton())});
         if (watcher) watcher(*box);
-        PressKey(box, Qt::Key_Return);
+        if (box->isVisible()) PressKey(box, Qt::Key_Return);
+        answered = box;
     });
     boxes.start(LookMilliseconds);
 
-    // The steps, each once the program waits in its event loop.
+    // The steps, each once the program waits in its event loop. A box shown before that loop
+    // runs has a loop of its own at the same level: no step is taken while the box last
+    // answered still lives.
     QElapsedTimer sinceLastStep;
     sinceLastStep.start();
     QTimer person;
     QObject::connect(&person, &QTimer::timeout, [&] {
-        if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget() ||
+        if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget() || answered ||
             !windows.LastShownHasBeenActive())
             return;
         if (result.stepsTaken < steps.size()) {
@@ -121,6 +131,8 @@ RunResult RunTesselo(const std::vector<std::string>& arguments, const std::vecto
     });
     person.start(2 * LookMilliseconds);
 
+    // Each run starts as a new process would: with the default title, whatever the last run set.
+    Application::SetTitle(DefaultApplicationTitle(Platform::ProgramFileName()));
     std::vector<std::string> argv = {"tesselo"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     result.exitCode = StartTesseloWithArguments(argv);

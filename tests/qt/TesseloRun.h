@@ -1,5 +1,5 @@
 // Runs Tesselo in the test process as the program starts it, and plays the person at the
-// screen: keys and clicks on the real widgets, and Enter in every failure box.
+// screen: keys and clicks on the real widgets, and an answer to every message box.
 #pragma once
 
 #include <QMessageBox>
@@ -16,27 +16,31 @@
 
 class QDialog;
 
-struct FailureBoxSeen {
+// A failure box or a question, as it was up.
+struct BoxSeen {
     QString caption;
     QString text;
     QMessageBox::Icon icon;
     Qt::WindowModality modality;
     QStringList blockedWindows;  // captions of the program's windows blocked while it was up
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton;
 };
 
 struct RunResult {
     int exitCode = -1;
     std::size_t stepsTaken = 0;
     bool endedByItself = true;  // false when the program still ran after the last step
-    std::vector<FailureBoxSeen> boxes;
+    std::vector<BoxSeen> boxes;
     QStringList shownWindows;  // captions of the dialogs, in the order they were first shown
 };
 
 // One step of the person. It is taken once the program waits for input (its event loop runs,
-// no failure box is up), and only while the program runs: a step that ends the program is the
+// no box is up), and only while the program runs: a step that ends the program is the
 // last one taken.
 using Step = std::function<void()>;
-// Looks at each failure box while it is up, before it is answered with Enter.
+// Looks at each box while it is up and may answer it (a click, a key); a box still up after
+// it is answered with Enter.
 using BoxWatcher = std::function<void(QMessageBox&)>;
 
 // Starts Tesselo with these arguments (argument 0, the program's name, is added), takes the
