@@ -8,6 +8,11 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+
+#include <sys/stat.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -55,7 +60,7 @@ TEST_F(SplitDialog, SplitsWithTheRememberedOrTypedSizeAndRemembersIt)
         WriteWholeFile(caseSource, bytes);
 
         const RunResult run = RunTesselo({"/Split", caseSource}, {[&] {
-            QDialog* dialog = TheDialog("Tesselo");
+            QDialog* dialog = TheDialog("Tesselo - report.doc");
             auto* edit = ControlOf<QLineEdit>(dialog, "txtMaxSize");
             ASSERT_TRUE(edit);
             EXPECT_EQ(QApplication::focusWidget(), edit);
@@ -81,39 +86,55 @@ TEST_F(SplitDialog, SplitsWithTheRememberedOrTypedSizeAndRemembersIt)
     }
 }
 
+// However the failure box is dismissed, the focus is back where it was in the dialog, which
+// takes the keys again: Esc ends the run.
 TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
 {
+    const std::string longText(100, 'x');
     const struct {
         std::string path;
-        const char* typed;
+        std::string typed;
+        const char* focused;  // where the focus is when OK is pressed: Enter there
+        BoxWatcher dismiss;   // none: Enter
         QString message;
     } cases[] = {
-        {source, "12a", "'12a' is not a valid integer value."},
-        {source, "0", "'0' is not a valid piece size: enter 1 to 2097151 K."},
-        {files / "missing.doc", "2", "File not found."},
+        {source, "12a", "txtMaxSize", {}, "'12a' is not a valid integer value."},
+        {source, "0", "cmdOK", [](QMessageBox& box) { PressKey(&box, Qt::Key_Escape); },
+         "'0' is not a valid piece size: enter 1 to 2097151 K."},
+        {files / "missing.doc", "2", "txtMaxSize", [](QMessageBox& box) { CloseWithCloseBox(&box); },
+         "File not found."},
+        {source, longText, "cmdOK",
+         [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Ok)); },
+         QString::fromStdString("'" + longText.substr(0, 60) + "...' is not a valid integer value.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         settings.Remember("1");
         const std::string before = settings.Contents();
+        const QString caption = QString::fromStdString("Tesselo - " + c.path.substr(c.path.find_last_of('/') + 1));
         QDialog* dialog = nullptr;
 
         const RunResult run = RunTesselo(
             {"/Split", c.path},
             {[&] {
-                 dialog = TheDialog("Tesselo");
+                 dialog = TheDialog(caption);
                  TypeText(dialog, c.typed);
+                 if (std::string(c.focused) == "cmdOK") PressKey(dialog, Qt::Key_Tab);
                  PressKey(dialog, Qt::Key_Return);
+             },
+             [&] {
                  // The box has come and gone: the dialog is as the failure left it.
                  EXPECT_TRUE(dialog->isVisible());
                  EXPECT_EQ(QApplication::activeWindow(), dialog);
-                 EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), c.typed);
+                 EXPECT_EQ(QApplication::focusWidget(), ControlOf<QWidget>(dialog, c.focused));
+                 EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), QString::fromStdString(c.typed));
                  EXPECT_EQ(FileNamesIn(files.Path()), std::vector<std::string>{"report.doc"});
                  EXPECT_EQ(settings.Contents(), before);
-             },
-             [&] { PressKey(dialog, Qt::Key_Escape); }},
+                 PressKey(dialog, Qt::Key_Escape);
+             }},
             [&](QMessageBox& box) {
-                if (c.message.startsWith("'12a'")) SaveScreenshot(&box, "failure-box");
+                if (c.typed == "12a") SaveScreenshot(&box, "failure-box");
+                if (c.dismiss) c.dismiss(box);
             });
 
         EXPECT_EQ(run.exitCode, 0);
@@ -121,11 +142,12 @@ TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
         EXPECT_EQ(run.stepsTaken, 2u);
         ASSERT_EQ(run.boxes.size(), 1u);
         const BoxSeen& box = run.boxes.front();
-        EXPECT_EQ(box.text, c.message);
+        // A word too long for a line is broken over lines.
+        EXPECT_EQ(QString(box.text).remove('\n'), c.message);
         EXPECT_EQ(box.caption, "Tesselo");
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.modality, Qt::ApplicationModal);
-        EXPECT_EQ(box.blockedWindows, QStringList{"Tesselo"});
+        EXPECT_EQ(box.blockedWindows, QStringList{caption});
         EXPECT_EQ(FileNamesIn(files.Path()), std::vector<std::string>{"report.doc"});
         EXPECT_EQ(settings.Contents(), before);
     }
@@ -139,11 +161,11 @@ TEST_F(SplitDialog, AFailureWhileTheDialogIsCreatedIsShownBeforeItsWindow)
     const RunResult run = RunTesselo(
         {"/Split", source},
         {[&] {
-             QDialog* dialog = TheDialog("Tesselo");
+             QDialog* dialog = TheDialog("Tesselo - report.doc");
              EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "");
              PressKey(dialog, Qt::Key_Escape);
          }},
-        [&](QMessageBox&) { windowShownBeforeTheBox = !Dialogs("Tesselo").empty(); });
+        [&](QMessageBox&) { windowShownBeforeTheBox = !Dialogs("Tesselo - report.doc").empty(); });
 
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stepsTaken, 1u);
@@ -151,7 +173,7 @@ TEST_F(SplitDialog, AFailureWhileTheDialogIsCreatedIsShownBeforeItsWindow)
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].text, "Failed to get data for 'MaxSize'");
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
-    EXPECT_EQ(run.shownWindows, QStringList{"Tesselo"});
+    EXPECT_EQ(run.shownWindows, QStringList{"Tesselo - report.doc"});
 }
 
 TEST_F(SplitDialog, WithoutAPathOkDoesNothing)
@@ -194,7 +216,7 @@ TEST_F(SplitDialog, EscCancelAndTheCloseBoxEndTheRunWithoutSplitting)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
         const RunResult run = RunTesselo({"/Split", source}, {[&] {
-                                             QDialog* dialog = TheDialog("Tesselo");
+                                             QDialog* dialog = TheDialog("Tesselo - report.doc");
                                              TypeText(dialog, "9");
                                              c.cancel(dialog);
                                          }});
@@ -203,6 +225,119 @@ TEST_F(SplitDialog, EscCancelAndTheCloseBoxEndTheRunWithoutSplitting)
         EXPECT_TRUE(run.endedByItself);
         EXPECT_EQ(FileNamesIn(files.Path()), std::vector<std::string>{"report.doc"});
         EXPECT_EQ(settings.Contents(), "[General]\nMaxSize=1\n");
+    }
+}
+
+// What the split-size dialog of this file says in its caption while the split runs: how far it
+// is, in percent; -1 while it shows no percentage.
+int PercentShown(QWidget* dialog, const QString& file)
+{
+    static const QRegularExpression running(R"(^Tesselo - (.+) \((\d+)%\)$)");
+    const QRegularExpressionMatch match = running.match(dialog ? dialog->windowTitle() : "");
+    return match.hasMatch() && match.captured(1) == file ? match.captured(2).toInt() : -1;
+}
+
+// Counts the paint events of the widgets of one window.
+class PaintCounter : public QObject {
+public:
+    PaintCounter() { qApp->installEventFilter(this); }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    void Count(QWidget* window)
+    {
+        window_ = window;
+        paints_ = 0;
+    }
+    int Paints() const { return paints_; }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->isWidgetType() && window_ &&
+            static_cast<QWidget*>(object)->window() == window_)
+            ++paints_;
+        return false;
+    }
+
+private:
+    QWidget* window_ = nullptr;
+    int paints_ = 0;
+};
+
+struct stat StatusOf(const std::string& path)
+{
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status;
+}
+
+// A split of 4 GiB runs long enough to be watched and stopped: the source is a sparse file,
+// quick to make, with no byte of data on the disk; the pieces are written out.
+TEST_F(SplitDialog, ALongSplitShowsHowFarItIsAndStoppedLeavesNoPieceAndTheDialogOpen)
+{
+    const struct {
+        const char* how;
+        Confirm stop;
+    } cases[] = {
+        {"a click on Cancel", [](QWidget* d) { ClickWithMouse(ControlOf<QPushButton>(d, "cmdCancel")); }},
+        {"Esc", [](QWidget* d) { PressKey(d, Qt::Key_Escape); }},
+        {"the close box", [](QWidget* d) { CloseWithCloseBox(d); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const TempFolder caseFiles;
+        const std::string large = caseFiles / "large.bin";
+        WriteWholeFile(large, "");
+        std::filesystem::resize_file(large, std::uintmax_t{4} << 30);
+        const struct stat before = StatusOf(large);
+        ASSERT_EQ(before.st_blocks, 0);
+        settings.Remember("1");
+        const std::string remembered = settings.Contents();
+        QDialog* dialog = nullptr;
+        PaintCounter painted;
+        int firstPercent = -1;
+        const RunResult run = RunTesselo(
+            {"/Split", large},
+            {[&] {
+                 dialog = TheDialog("Tesselo - large.bin");
+                 TypeText(dialog, "16384");
+                 PressKey(dialog, Qt::Key_Return);
+             },
+             When([&] { return PercentShown(dialog, "large.bin") >= 0; },
+                  [&] {
+                      firstPercent = PercentShown(dialog, "large.bin");
+                      ASSERT_TRUE(QApplication::overrideCursor());
+                      EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+                      // The window is to be drawn again, as when it is uncovered on the screen.
+                      painted.Count(dialog);
+                      dialog->update();
+                  }),
+             When([&] { return PercentShown(dialog, "large.bin") > firstPercent; },
+                  [&] {
+                      EXPECT_GT(painted.Paints(), 0) << "not drawn while the split ran";
+                      EXPECT_LT(PercentShown(dialog, "large.bin"), 50);
+                      c.stop(dialog);
+                  }),
+             [&] {
+                 // Stopped: the dialog is as it was before OK, and it goes on taking input.
+                 EXPECT_TRUE(dialog->isVisible());
+                 EXPECT_EQ(dialog->windowTitle(), "Tesselo - large.bin");
+                 EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "16384");
+                 EXPECT_EQ(FileNamesIn(caseFiles.Path()), std::vector<std::string>{"large.bin"});
+                 PressKey(dialog, Qt::Key_Escape);
+             }});
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stepsTaken, 4u);
+        EXPECT_TRUE(run.endedByItself);
+        EXPECT_TRUE(run.boxes.empty());
+        EXPECT_FALSE(QApplication::overrideCursor());
+        EXPECT_EQ(FileNamesIn(caseFiles.Path()), std::vector<std::string>{"large.bin"});
+        const struct stat after = StatusOf(large);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_EQ(after.st_blocks, 0) << "data written into the source";
+        EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        EXPECT_EQ(settings.Contents(), remembered);
     }
 }
 

@@ -28,22 +28,20 @@ TEST(Startup, AnyOtherFirstArgumentShowsTheAboutBox)
         {{}, [](QWidget* d) { PressKey(d, Qt::Key_Return); }},
         {{"/split", source}, [](QWidget* d) { ClickWithMouse(ControlOf<QPushButton>(d, "Button1")); }},
         {{"/SPLIT", source}, [](QWidget* d) { CloseWithCloseBox(d); }},
-        {{"/Split2", source}, [](QWidget* d) { PressKey(d, Qt::Key_Return); }},
+        {{"/Split2", source}, [](QWidget* d) { PressKey(d, Qt::Key_Escape); }},
         {{"/combine", piece}, [](QWidget* d) { PressKey(d, Qt::Key_Return); }},
-        {{"Combine", piece}, [](QWidget* d) { PressKey(d, Qt::Key_Return); }},
+        {{"Combine", piece}, [](QWidget* d) { PressKey(d, Qt::Key_Escape); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "no arguments" : c.arguments[0]);
-        QDialog* about = nullptr;
         const RunResult run = RunTesselo(c.arguments, {[&] {
-                                                           about = TheDialog("About Tesselo 1.1.0");
-                                                           EXPECT_EQ(QApplication::focusWidget(),
-                                                                     ControlOf<QPushButton>(about, "Button1"));
-                                                           PressKey(about, Qt::Key_Escape);  // no cancel button
-                                                       },
-                                                       [&] { c.close(about); }});
+                                             QDialog* about = TheDialog("About Tesselo 1.1.0");
+                                             EXPECT_EQ(QApplication::focusWidget(),
+                                                       ControlOf<QPushButton>(about, "Button1"));
+                                             c.close(about);
+                                         }});
         EXPECT_EQ(run.exitCode, 0);
-        EXPECT_EQ(run.stepsTaken, 2u);
+        EXPECT_EQ(run.stepsTaken, 1u);
         EXPECT_TRUE(run.endedByItself);
         EXPECT_EQ(run.shownWindows, QStringList{"About Tesselo 1.1.0"});
         EXPECT_EQ(FileNamesIn(files.Path()), (std::vector<std::string>{"report.doc", "report.doc.001.split"}));

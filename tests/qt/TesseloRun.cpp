@@ -104,27 +104,43 @@ RunResult RunTesselo(const std::vector<std::string>& arguments, const std::vecto
         if (!box || !box->isVisible()) return;
         result.boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->windowModality(),
                                 windows.BlockedCaptions(), box->standardButtons(),
-                                box->standardButton(box->defaultButton())});
+                                box->standardButton(box->defaultButton()), box->frameGeometry().width()});
+        // Answered from here on: a key press lets the program handle the events meanwhile.
+        answered = box;
         if (watcher) watcher(*box);
         if (box->isVisible()) PressKey(box, Qt::Key_Return);
-        answered = box;
     });
     boxes.start(LookMilliseconds);
 
     // The steps, each once the program waits in its event loop. A box shown before that loop
     // runs has a loop of its own at the same level: no step is taken while the box last
-    // answered still lives.
+    // answered still lives. A step is taken apart from the person's look at the screen, so
+    // that the person goes on looking while the program is busy with what the step started.
     QElapsedTimer sinceLastStep;
     sinceLastStep.start();
+    QObject stepsOfThisRun;
+    bool stepDue = false;
     QTimer person;
     QObject::connect(&person, &QTimer::timeout, [&] {
-        if (QThread::currentThread()->loopLevel() != 1 || QApplication::activeModalWidget() || answered ||
-            !windows.LastShownHasBeenActive())
-            return;
+        if (stepDue || QApplication::activeModalWidget() || answered || !windows.LastShownHasBeenActive()) return;
+        // The program waits for input in its event loop, not busy with a long job (the busy cursor).
+        const bool waiting = QThread::currentThread()->loopLevel() == 1 && !QApplication::overrideCursor();
         if (result.stepsTaken < steps.size()) {
-            steps[result.stepsTaken++]();
-            sinceLastStep.restart();
-        } else if (sinceLastStep.elapsed() > RunOnMilliseconds) {
+            const Step& step = steps[result.stepsTaken];
+            if (step.condition ? step.condition() : waiting) {
+                stepDue = true;
+                QTimer::singleShot(0, &stepsOfThisRun, [&] {
+                    stepDue = false;
+                    sinceLastStep.restart();
+                    steps[result.stepsTaken++].take();
+                });
+                return;
+            }
+        }
+        // A program that runs on after the last step, or whose screen never shows what the
+        // next step waits for, is ended.
+        if (waiting && sinceLastStep.elapsed() > RunOnMilliseconds) {
+            if (result.stepsTaken < steps.size()) ADD_FAILURE() << "step " << result.stepsTaken + 1 << " never came";
             result.endedByItself = false;
             CloseEveryWindow();
         }
@@ -171,8 +187,16 @@ void TypeText(QWidget* window, const std::string& text)
 
 void ClickWithMouse(QWidget* widget)
 {
-    ASSERT_TRUE(widget) << "nothing to click";
-    QTest::mouseClick(widget, Qt::LeftButton);
+    ASSERT_TRUE(widget && widget->window()->windowHandle()) << "nothing to click";
+    const QPoint middle = widget->mapTo(widget->window(), widget->rect().center());
+    QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier, middle);
+}
+
+Step When(std::function<bool()> condition, std::function<void()> action)
+{
+    Step step(std::move(action));
+    step.condition = std::move(condition);
+    return step;
 }
 
 void CloseWithCloseBox(QWidget* window)

@@ -25,6 +25,7 @@ struct BoxSeen {
     QStringList blockedWindows;  // captions of the program's windows blocked while it was up
     QMessageBox::StandardButtons buttons;
     QMessageBox::StandardButton defaultButton;
+    int width;  // of the box with its frame
 };
 
 struct RunResult {
@@ -36,9 +37,19 @@ struct RunResult {
 };
 
 // One step of the person. It is taken once the program waits for input (its event loop runs,
-// no box is up), and only while the program runs: a step that ends the program is the
-// last one taken.
-using Step = std::function<void()>;
+// no box is up, no busy cursor), and only while the program runs: a step that ends the program is the
+// last one taken. A step made with When is taken instead as soon as its condition holds
+// while the program handles events, also while a handler is busy and lets the display
+// catch up (the person acts on what the screen shows meanwhile).
+struct Step {
+    template <typename Action>
+    Step(Action action) : take(std::move(action))
+    {
+    }
+    std::function<bool()> condition;
+    std::function<void()> take;
+};
+Step When(std::function<bool()> condition, std::function<void()> action);
 // Looks at each box while it is up and may answer it (a click, a key); a box still up after
 // it is answered with Enter.
 using BoxWatcher = std::function<void(QMessageBox&)>;
@@ -66,6 +77,7 @@ Widget* ControlOf(QWidget* window, const char* name)
 void PressKey(QWidget* window, Qt::Key key);
 // Types text as the keyboard does, into the window's focused control.
 void TypeText(QWidget* window, const std::string& text);
+// Clicks the middle of a widget as the mouse does: the window hands the click to the widget.
 void ClickWithMouse(QWidget* widget);
 // The close box of the title bar (or Alt+F4): the system asks the window to close.
 void CloseWithCloseBox(QWidget* window);

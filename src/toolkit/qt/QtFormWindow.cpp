@@ -40,6 +40,7 @@ class DialogWidget : public QDialog {
 public:
     explicit DialogWidget(Form& form) : form_(form) {}
     void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
+    QPushButton* CancelButton() const { return cancelButton_; }
 
     void reject() override
     {
@@ -73,7 +74,7 @@ public:
     void Hide() override { window_.hide(); }
     bool Visible() const override { return window_.isVisible(); }
     void SetCaption(const std::string& caption) override { window_.setWindowTitle(QString::fromStdString(caption)); }
-    QWidget* Widget() { return &window_; }
+    DialogWidget& Dialog() { return window_; }
 
 private:
     const ControlLayout& LayoutOf(int control) const { return form_.Layout().controls[control]; }
@@ -169,6 +170,11 @@ void QtFormWindow::Click(int control)
     Application::Guard([&] { form_.OnClick(control); });
 }
 
+DialogWidget& DialogOf(Form& form)
+{
+    return static_cast<QtFormWindow&>(form.Window()).Dialog();
+}
+
 }  // namespace
 
 std::unique_ptr<FormWindow> CreateFormWindow(Form& form)
@@ -178,5 +184,10 @@ std::unique_ptr<FormWindow> CreateFormWindow(Form& form)
 
 QWidget* WidgetOf(Form& form)
 {
-    return static_cast<QtFormWindow&>(form.Window()).Widget();
+    return &DialogOf(form);
+}
+
+QWidget* CancelButtonOf(Form& form)
+{
+    return DialogOf(form).CancelButton();
 }

@@ -10,8 +10,10 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QWindow>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -22,22 +24,32 @@ Form* mainForm = nullptr;
 QEventLoop* eventLoop = nullptr;
 bool endRequested = false;
 
-// The name of the main form's cancel button, if it has one.
-QString CancelButtonName()
-{
-    const FormLayout& layout = mainForm->Layout();
-    for (std::size_t index = 0; index < layout.controlCount; ++index)
-        if (layout.controls[index].flags & ControlFlag::CancelButton) return layout.controls[index].name;
-    return {};
-}
-
 void RequestStop()
 {
     Application::Guard([] { mainForm->OnStopRequest(); });
 }
 
-// While a busy handler lets the windows be drawn, swallows the user's input; Esc, closing
-// the main window and a click on its cancel button become a request to stop.
+// The main window, as the widget it is or as the window of the system that shows it: the
+// system hands its input and its close requests to the latter first.
+bool IsMainWindow(QObject* object)
+{
+    QWidget* window = WidgetOf(*mainForm);
+    return object == window || object == window->windowHandle();
+}
+
+// A mouse button let go over the main window's cancel button.
+bool ReleasedOverCancelButton(QObject* object, const QMouseEvent& event)
+{
+    QWidget* window = WidgetOf(*mainForm);
+    QWidget* target = object == window->windowHandle() ? window->childAt(event.position().toPoint())
+                                                        : qobject_cast<QWidget*>(object);
+    QWidget* cancelButton = CancelButtonOf(*mainForm);
+    return cancelButton && target == cancelButton;
+}
+
+// While a busy handler lets the windows be drawn, swallows the user's input before any window
+// or control acts on it; Esc, closing the main window and a click on its cancel button become
+// a request to stop.
 class InputDropper : public QObject {
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
@@ -49,18 +61,19 @@ protected:
                 RequestStop();
             return true;
         case QEvent::MouseButtonRelease:
-            if (object->objectName() == CancelButtonName() && !CancelButtonName().isEmpty() &&
-                object->isWidgetType() && static_cast<QWidget*>(object)->window() == WidgetOf(*mainForm))
-                RequestStop();
+            if (ReleasedOverCancelButton(object, *static_cast<QMouseEvent*>(event))) RequestStop();
             return true;
         case QEvent::Close:
-            if (object == WidgetOf(*mainForm)) RequestStop();
+            // The close box or Alt+F4 of a busy window: it stays.
+            event->ignore();
+            if (IsMainWindow(object)) RequestStop();
             return true;
         case QEvent::KeyRelease:
         case QEvent::ShortcutOverride:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
+        case QEvent::ContextMenu:
             return true;
         default:
             return false;

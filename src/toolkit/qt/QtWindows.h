@@ -7,3 +7,5 @@ class QWidget;
 
 // The window of a form.
 QWidget* WidgetOf(Form& form);
+// The button that Esc clicks in the window of a form, or nullptr.
+QWidget* CancelButtonOf(Form& form);
