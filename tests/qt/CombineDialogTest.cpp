@@ -364,4 +364,44 @@ TEST(CombineDialog, EveryClickOnAboutOpensOneMoreAboutWindow)
     EXPECT_EQ(run.shownWindows, (QStringList{"Combine", about, about}));
 }
 
+// However an About window is closed, the focus is back on the About button that opened it.
+TEST(CombineDialog, AfterAnAboutWindowClosesTheFocusIsBackWhereItWas)
+{
+    using Close = void (*)(QWidget* about);
+    const struct {
+        const char* how;
+        Close close;
+    } cases[] = {
+        {"Enter", [](QWidget* a) { PressKey(a, Qt::Key_Return); }},
+        {"Esc", [](QWidget* a) { PressKey(a, Qt::Key_Escape); }},
+        {"a click on OK", [](QWidget* a) { ClickWithMouse(ControlOf<QPushButton>(a, "Button1")); }},
+        {"the close box", [](QWidget* a) { CloseWithCloseBox(a); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const TempFolder files;
+        MakePieces(files / "data", {1});
+        QDialog* combine = nullptr;
+
+        const RunResult run = RunTesselo({"/Combine", files / "data.001.split"},
+                                         {[&] {
+                                              combine = TheDialog("Combine");
+                                              PressKey(combine, Qt::Key_Tab);
+                                              PressKey(combine, Qt::Key_Return);
+                                          },
+                                          [&] { c.close(TheDialog("About Tesselo 1.1.0")); },
+                                          [&] {
+                                              EXPECT_TRUE(Dialogs("About Tesselo 1.1.0").empty());
+                                              EXPECT_EQ(QApplication::activeWindow(), combine);
+                                              EXPECT_EQ(QApplication::focusWidget(),
+                                                        ControlOf<QPushButton>(combine, "cmdAbout"));
+                                              ClickWithMouse(ControlOf<QPushButton>(combine, "cmdOK"));
+                                          }});
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stepsTaken, 3u);
+        EXPECT_TRUE(run.endedByItself);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Dialogs as fixed-size Qt dialog windows, with their controls at the pixel positions of
 // their layout tables.
+#include "FocusReturn.h"
 #include "ProgramIcon.h"
 #include "QtControls.h"
 #include "QtWindows.h"
@@ -39,6 +40,7 @@ QFont DialogFont()
 class DialogWidget : public QDialog {
 public:
     explicit DialogWidget(Form& form) : form_(form) {}
+    Form& Owner() const { return form_; }
     void SetCancelButton(QPushButton* button) { cancelButton_ = button; }
     QPushButton* CancelButton() const { return cancelButton_; }
 
@@ -71,19 +73,22 @@ public:
     void SetProgressPosition(int control, int position) override { Bar(control)->setValue(position); }
     void ShowCentred(bool activate) override;
     void BringToFront() override;
-    void Hide() override { window_.hide(); }
+    void Hide() override;
     bool Visible() const override { return window_.isVisible(); }
     void SetCaption(const std::string& caption) override { window_.setWindowTitle(QString::fromStdString(caption)); }
     DialogWidget& Dialog() { return window_; }
+
+    void FocusFirstTabStop();
 
 private:
     const ControlLayout& LayoutOf(int control) const { return form_.Layout().controls[control]; }
     QProgressBar* Bar(int control) const { return static_cast<QProgressBar*>(controls_[control]); }
     void Click(int control);
-    void FocusFirstTabStop();
 
     Form& form_;
     DialogWidget window_;
+    // Where the focus was before the window was shown: it goes back there when it is hidden.
+    FocusReturn focusBefore_;
     std::vector<QWidget*> controls_;
     // What each control was given to show; a label shows CR LF as a line break.
     std::vector<std::string> texts_;
@@ -139,12 +144,20 @@ void QtFormWindow::ShowCentred(bool activate)
         window_.setGeometry(screen.x() + (screen.width() - window_.width()) / 2,
                             screen.y() + (screen.height() - window_.height()) / 2, window_.width(), window_.height());
         window_.setAttribute(Qt::WA_ShowWithoutActivating, !activate);
+        focusBefore_ = FocusReturn();
         window_.show();
     }
     if (activate) {
         window_.activateWindow();
         FocusFirstTabStop();
     }
+}
+
+void QtFormWindow::Hide()
+{
+    const bool active = window_.isActiveWindow();
+    window_.hide();
+    if (active) focusBefore_.GiveBack();
 }
 
 void QtFormWindow::BringToFront()
@@ -190,4 +203,10 @@ QWidget* WidgetOf(Form& form)
 QWidget* CancelButtonOf(Form& form)
 {
     return DialogOf(form).CancelButton();
+}
+
+void FocusFirstTabStop(QWidget* window)
+{
+    if (auto* dialog = dynamic_cast<DialogWidget*>(window))
+        static_cast<QtFormWindow&>(dialog->Owner().Window()).FocusFirstTabStop();
 }

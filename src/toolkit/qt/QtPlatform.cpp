@@ -1,5 +1,6 @@
 // The application object's side on Qt: the event loop, the live display during a long
 // handler, the failure boxes.
+#include "FocusReturn.h"
 #include "ProgramIcon.h"
 #include "QtWindows.h"
 
@@ -12,7 +13,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
-#include <QPointer>
 #include <QWindow>
 
 #include <dlfcn.h>
@@ -167,15 +167,15 @@ void EndProgress()
 void ShowFailureBox(const std::string& text, const std::string& caption)
 {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    const QPointer<QWidget> active = QApplication::activeWindow();
+    const FocusReturn focus;
     ShowErrorBox(QString::fromStdString(caption), text);
-    if (active) active->activateWindow();
+    focus.GiveBack();
 }
 
 bool AskQuestion(const std::string& text, const std::string& caption)
 {
     if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
-    const QPointer<QWidget> active = QApplication::activeWindow();
+    const FocusReturn focus;
     QMessageBox box(QMessageBox::Question, QString::fromStdString(caption), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No);
     box.setTextFormat(Qt::PlainText);
@@ -184,7 +184,7 @@ bool AskQuestion(const std::string& text, const std::string& caption)
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     const bool yes = box.exec() == QMessageBox::Yes;
-    if (active) active->activateWindow();
+    focus.GiveBack();
     return yes;
 }
 

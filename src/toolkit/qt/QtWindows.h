@@ -9,3 +9,5 @@ class QWidget;
 QWidget* WidgetOf(Form& form);
 // The button that Esc clicks in the window of a form, or nullptr.
 QWidget* CancelButtonOf(Form& form);
+// Gives the focus to the first enabled tab stop of a window of the program's dialogs.
+void FocusFirstTabStop(QWidget* window);
