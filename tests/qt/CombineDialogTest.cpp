@@ -16,26 +16,33 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 
 namespace {
 
 // The bytes of pieces with these ordinals, joined: each piece has its own.
-std::string PieceBytes(const std::vector<int>& ordinals)
+std::string PieceBytes(const std::vector<int>& ordinals, std::size_t length = 1500)
 {
     std::string joined;
-    for (int ordinal : ordinals) joined += PatternBytes(1500, static_cast<std::uint32_t>(ordinal));
+    for (int ordinal : ordinals) joined += PatternBytes(length, static_cast<std::uint32_t>(ordinal));
     return joined;
 }
 
-void MakePieces(const std::string& base, const std::vector<int>& ordinals)
+std::string PieceName(const std::string& base, int ordinal)
 {
-    for (int ordinal : ordinals) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, ".%03d.split", ordinal);
-        WriteWholeFile(base + suffix, PieceBytes({ordinal}));
-    }
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".%03d.split", ordinal);
+    return base + suffix;
 }
+
+void MakePieces(const std::string& base, const std::vector<int>& ordinals, std::size_t length = 1500)
+{
+    for (int ordinal : ordinals) WriteWholeFile(PieceName(base, ordinal), PieceBytes({ordinal}, length));
+}
+
+// Pieces of four blocks of the copy: the bar has steps within each.
+constexpr std::size_t FourBlocks = 4 << 20;
 
 struct CombineState {
     QString label;
@@ -107,56 +114,132 @@ TEST(CombineDialog, JoinsTheSetFromAnyOfItsPiecesAndReportsDone)
     }
 }
 
-TEST(CombineDialog, ShowsItsProgressWhileThePiecesAreJoined)
+// A display as slow as a remote one: every repaint of the bar takes longer than the combine
+// waits between updates, so each notification of the combine finds the display due for an
+// update again, and the join goes on no faster than the bar is drawn. Each drawing of the bar
+// is told to the test as it is seen.
+class SlowBar : public QObject {
+public:
+    explicit SlowBar(std::function<void(QWidget* dialog)> seen) : seen_(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~SlowBar() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->objectName() == "pgbCombine") {
+            seen_(static_cast<QWidget*>(object)->window());
+            QThread::msleep(60);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> seen_;
+};
+
+TEST(CombineDialog, ShowsItsProgressByTheBytesWhileThePiecesAreJoined)
 {
     const TempFolder files;
     const std::string base = files / "data";
-    MakePieces(base, {1, 2, 3});
-
-    // A display as slow as a remote one: every repaint of the bar takes a while, so each
-    // notification of the combine finds the display due for an update again.
+    MakePieces(base, {1, 2, 3}, FourBlocks);
     struct Painted {
         CombineState state;
         bool visible;
+        std::int64_t written;
     };
     std::vector<Painted> painted;
-    class SlowBar : public QObject {
-    public:
-        explicit SlowBar(std::vector<Painted>& painted) : painted_(painted) { qApp->installEventFilter(this); }
-        ~SlowBar() override { qApp->removeEventFilter(this); }
+    const SlowBar slowBar([&](QWidget* dialog) {
+        painted.push_back({StateOf(dialog), dialog->isVisible(), FileExists(base) ? SizeOf(base) : -1});
+    });
 
-    protected:
-        bool eventFilter(QObject* object, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint && object->objectName() == "pgbCombine") {
-                QWidget* dialog = static_cast<QWidget*>(object)->window();
-                painted_.push_back({StateOf(dialog), dialog->isVisible()});
-                QThread::msleep(100);
-            }
-            return false;
-        }
-
-    private:
-        std::vector<Painted>& painted_;
-    } slowBar(painted);
-
-    const RunResult run = RunTesselo({"/Combine", base + ".001.split"},
-                                     {[&] { ClickWithMouse(ControlOf<QPushButton>(TheDialog("Combine"), "cmdOK")); }});
+    const RunResult run = RunTesselo({"/Combine", base + ".001.split"}, {[&] {
+                                         QDialog* dialog = TheDialog("Combine");
+                                         ExpectState(StateOf(dialog),
+                                                     QString::fromStdString("Combining : " + base + "\nDone."), 3, 3,
+                                                     true);
+                                         ClickWithMouse(ControlOf<QPushButton>(dialog, "cmdOK"));
+                                     }});
     EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stepsTaken, 1u);
 
-    // While the buttons are disabled the combine is still running.
+    // While the buttons are disabled the combine is still running; while it joins, the bar
+    // counts each piece in a hundred steps.
     std::vector<int> positions;
     for (const Painted& paint : painted) {
         if (paint.state.okEnabled) break;
         EXPECT_TRUE(paint.visible);
         EXPECT_EQ(paint.state.label, QString::fromStdString("Combining : " + base));
+        if (paint.state.maximum != 300) continue;
         positions.push_back(paint.state.position);
+        EXPECT_EQ(paint.state.position == 300, paint.written == 3 * std::int64_t{FourBlocks})
+            << "the bar stands at " << paint.state.position << " with " << paint.written << " bytes joined";
     }
     ASSERT_FALSE(positions.empty()) << "the window was not drawn while the pieces were joined";
     EXPECT_EQ(positions.front(), 0);
+    EXPECT_EQ(positions.back(), 300);
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
-    for (int piece : {1, 2, 3})
-        EXPECT_NE(std::find(positions.begin(), positions.end(), piece), positions.end()) << "piece " << piece;
+    for (int piece : {0, 1, 2})
+        EXPECT_TRUE(std::any_of(positions.begin(), positions.end(),
+                                [&](int position) { return position > piece * 100 && position < piece * 100 + 100; }))
+            << "the bar did not move within piece " << piece + 1;
+}
+
+// Stopped, the join leaves the output with the pieces joined so far and every other piece as
+// it was, and the label says which remain; the dialog gives back its buttons.
+TEST(CombineDialog, AJoinStoppedMidwayLeavesWhatTheLabelSays)
+{
+    using Stop = void (*)(QWidget* dialog);
+    const struct {
+        const char* how;
+        Stop stop;
+        int from;  // the bar's position (of 300) from which the person stops the join
+        const char* said;
+        std::vector<int> joined, remaining;
+    } cases[] = {
+        {"the close box", [](QWidget* d) { CloseWithCloseBox(d); }, 125, "Stopped. Pieces 2 to 3 remain.", {1}, {2, 3}},
+        {"Esc", [](QWidget* d) { PressKey(d, Qt::Key_Escape); }, 225, "Stopped. Piece 3 remains.", {1, 2}, {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const TempFolder files;
+        const std::string base = files / "data";
+        MakePieces(base, {1, 2, 3}, FourBlocks);
+        const SlowBar slowBar([](QWidget*) {});
+        int stoppedAt = -1;
+
+        const RunResult run = RunTesselo(
+            {"/Combine", base + ".001.split"},
+            {When([&] { return StateOf(TheDialog("Combine")).position >= c.from; },
+                  [&] {
+                      QDialog* dialog = TheDialog("Combine");
+                      stoppedAt = StateOf(dialog).position;
+                      c.stop(dialog);
+                  }),
+             [&] {
+                 QDialog* dialog = TheDialog("Combine");
+                 const CombineState state = StateOf(dialog);
+                 EXPECT_EQ(state.label, QString::fromStdString("Combining : " + base + "\n" + c.said));
+                 EXPECT_TRUE(state.okEnabled && state.aboutEnabled);
+                 EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
+                 PressKey(dialog, Qt::Key_Return);
+             }});
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stepsTaken, 2u);
+        EXPECT_TRUE(run.endedByItself);
+        EXPECT_TRUE(run.boxes.empty());
+        EXPECT_LT(stoppedAt, c.from + 100) << "not stopped within the piece";
+        EXPECT_EQ(ReadWholeFile(base), PieceBytes(c.joined, FourBlocks));
+        std::vector<std::string> left = {"data"};
+        for (int ordinal : c.remaining) {
+            left.push_back(PieceName("data", ordinal));
+            EXPECT_EQ(ReadWholeFile(PieceName(base, ordinal)), PieceBytes({ordinal}, FourBlocks));
+        }
+        EXPECT_EQ(FileNamesIn(files.Path()), left);
+    }
 }
 
 TEST(CombineDialog, LetsTheDisplayCatchUpAtMostEvery50Milliseconds)
@@ -196,14 +279,15 @@ TEST(CombineDialog, ASetWithAGapIsRefusedWithEveryFileAsItWas)
                                      {[&] {
                                           dialog = TheDialog("Combine");
                                           // Refused before a piece is counted: the bar as it was made.
-                                          ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + base),
-                                                      100, 0, false);
+                                          ExpectState(StateOf(dialog),
+                                                      QString::fromStdString("Combining : " + base + "\nFailed."), 100,
+                                                      0, true);
+                                          EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
                                           PressKey(dialog, Qt::Key_Return);
-                                      },
-                                      [&] { CloseWithCloseBox(dialog); }});
+                                      }});
 
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.stepsTaken, 2u);
+    EXPECT_EQ(run.stepsTaken, 1u);
     EXPECT_TRUE(run.endedByItself);
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].text, "The set is incomplete: data.003.split is missing.");
@@ -211,6 +295,23 @@ TEST(CombineDialog, ASetWithAGapIsRefusedWithEveryFileAsItWas)
     EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(run.boxes[0].blockedWindows, QStringList{"Combine"});
     EXPECT_EQ(FolderContents(files.Path()), before);
+}
+
+// A box grows with its longest word: a long file name is broken over lines, whole.
+TEST(CombineDialog, ABoxThatNamesALongFileIsNoWiderThanTheScreen)
+{
+    const TempFolder files;
+    const std::string name(200, 'n');
+    MakePieces(files / name, {1, 3});
+
+    const RunResult run = RunTesselo({"/Combine", files / (name + ".001.split")},
+                                     {[&] { PressKey(TheDialog("Combine"), Qt::Key_Return); }});
+
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(QString(run.boxes[0].text).remove('\n'),
+              QString::fromStdString("The set is incomplete: " + name + ".002.split is missing."));
+    EXPECT_LE(run.boxes[0].width, QGuiApplication::primaryScreen()->geometry().width());
 }
 
 TEST(CombineDialog, AnExistingFileIsReplacedOnlyWhenTheUserAnswersYes)
@@ -270,7 +371,7 @@ TEST(CombineDialog, AnExistingFileIsReplacedOnlyWhenTheUserAnswersYes)
     }
 }
 
-TEST(CombineDialog, AFailureMidwayLeavesTheJoinAsItStoodWithTheButtonsDisabled)
+TEST(CombineDialog, AFailureMidwayLeavesTheJoinAsItStoodAndTheDialogSaysItFailed)
 {
     REQUIRE_SPECIAL_FILES();
     // Two pieces of 24 KiB fill 48 KiB of the disk's 64 KiB: the bytes of the first do not fit
@@ -286,19 +387,17 @@ TEST(CombineDialog, AFailureMidwayLeavesTheJoinAsItStoodWithTheButtonsDisabled)
                                      {[&] {
                                           dialog = TheDialog("Combine");
                                           ExpectState(StateOf(dialog),
-                                                      QString::fromStdString("Combining : " + disk + "/data"), 2, 1,
-                                                      false);
-                                          EXPECT_FALSE(qobject_cast<QPushButton*>(QApplication::focusWidget()));
+                                                      QString::fromStdString("Combining : " + disk + "/data\nFailed."),
+                                                      200, 0, true);
+                                          EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
                                           PressKey(dialog, Qt::Key_Return);
-                                      },
-                                      [&] { PressKey(dialog, Qt::Key_Escape); },
-                                      [&] { CloseWithCloseBox(dialog); }});
+                                      }});
     // The disk is emptied for the next test before anything is checked.
     std::map<std::string, std::string> left = FolderContents(disk);
     for (const auto& [name, bytes] : left) std::remove((disk + "/" + name).c_str());
 
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.stepsTaken, 3u);
+    EXPECT_EQ(run.stepsTaken, 1u);
     EXPECT_TRUE(run.endedByItself);
     EXPECT_EQ(run.shownWindows, QStringList{"Combine"});
     ASSERT_EQ(run.boxes.size(), 1u);
