@@ -59,6 +59,7 @@ public:
     // Waits for the program to end; false when it still runs after the limit.
     bool WaitForExit(DWORD limitMilliseconds = StepLimit) const;
     DWORD ExitCode() const;
+    DWORD ProcessId() const { return process_.dwProcessId; }
     // True when the program is still running after this long: for steps that must do nothing.
     bool RunsOnFor(DWORD milliseconds) const;
 
