@@ -10,6 +10,9 @@
 
 namespace {
 
+// The code of a file that is not there.
+constexpr std::uint32_t ErrorFileNotFound = 2;
+
 bool EndsWithExtension(const std::string& name)
 {
     const std::string extension = PieceExtension;
@@ -57,10 +60,16 @@ bool PieceBeyond(const std::string& basePath, std::int32_t count)
 FileFacts OpenedFacts(const std::string& name)
 {
     const FileFacts found = LookUpFile(name);
-    // Gone since it was listed: another run has just joined it.
+    // Gone since it was listed (here or at the open below): another run has just joined it.
     if (found.kind == FileKind::Missing) throw IncompletePieceSet(FileNamePart(name));
     if (found.kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
-    BlockFile piece = OpenExisting(name);
+    BlockFile piece;
+    try {
+        piece = OpenExisting(name);
+    } catch (const EInOutError& failure) {
+        if (failure.ErrorCode() == ErrorFileNotFound) throw IncompletePieceSet(FileNamePart(name));
+        throw;
+    }
     const FileFacts opened = FactsOf(piece);
     CloseFile(piece);
     if (opened.kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));

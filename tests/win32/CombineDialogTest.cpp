@@ -1,6 +1,7 @@
 // The combine dialog of "/Combine PIECE", worked through its window: the label, the progress bar
-// and the buttons after a join, after a failure and while a long join runs; its About windows;
-// and what ends up on disk.
+// and the buttons after a join, after a refused set, after a failure midway and while a long
+// join runs; the question before an existing file is replaced; two runs on one set; its About
+// windows; and what ends up on disk.
 #include "Driver.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <set>
 
 namespace {
@@ -73,7 +76,9 @@ TEST_P(CombineDialog, JoinsTheSetAndReportsDone)
 {
     std::string expected;
     for (int ordinal : GetParam().present) {
-        const std::string bytes = PatternBytes(1000 + 100 * ordinal, ordinal);
+        // Every piece as long as the first but the last, which is shorter.
+        const bool last = ordinal == GetParam().present.back();
+        const std::string bytes = PatternBytes(last ? 700 : 1000, ordinal);
         WriteWholeFile(PieceName(base, ordinal), bytes);
         if (std::count(GetParam().joined.begin(), GetParam().joined.end(), ordinal)) expected += bytes;
     }
@@ -110,7 +115,6 @@ TEST_P(CombineDialog, JoinsTheSetAndReportsDone)
 
 INSTANTIATE_TEST_SUITE_P(Sets, CombineDialog,
                          ::testing::Values(PieceSet{"ThreeNamedBySecond", {1, 2, 3}, 2, {1, 2, 3}},
-                                           PieceSet{"GapEndsTheSet", {1, 2, 4}, 1, {1, 2}},
                                            PieceSet{"NoPieces", {}, 1, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -121,30 +125,13 @@ TEST(CombineDialogRun, WithoutAPathEndsAtOnce)
     EXPECT_EQ(run.ExitCode(), 0u);
 }
 
-// Pieces from tests/win32/locked-pieces.sh that no one may open for writing.
-std::string LockedPieces(const std::string& set)
-{
-    const std::string folder = HostPath(TESSELO_LOCKED_PIECES) + "\\" + set;
-    return std::filesystem::is_directory(folder) ? folder : std::string();
-}
-
-// Removes what a run left beside a locked piece.
-void ClearBeside(const std::string& base, int lockedOrdinal)
-{
-    std::error_code ignored;
-    std::filesystem::remove(base, ignored);
-    for (int ordinal = 1; ordinal <= 3; ++ordinal)
-        if (ordinal != lockedOrdinal) std::filesystem::remove(PieceName(base, ordinal), ignored);
-}
-
 // After a failure the dialog shows how far the join got, without "Done.", with both buttons
 // disabled; Enter and Esc do nothing, and only the close box ends the run.
-void ExpectStoppedDialog(TesseloRun& run, HWND dialog, const std::string& base, int max, int position)
+void ExpectStoppedDialog(TesseloRun& run, HWND dialog, const std::string& base, int position)
 {
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) && IsWindowEnabled(dialog); }));
     const CombineView view = Look(dialog);
     EXPECT_EQ(view.label, "Combining : " + base);
-    EXPECT_EQ(view.max, max);
     EXPECT_EQ(view.position, position);
     EXPECT_FALSE(view.okEnabled);
     EXPECT_FALSE(view.aboutEnabled);
@@ -161,59 +148,236 @@ void ExpectStoppedDialog(TesseloRun& run, HWND dialog, const std::string& base, 
     EXPECT_EQ(run.ExitCode(), 0u);
 }
 
-TEST(CombineDialogFailure, APieceThatCannotBeOpenedStopsTheJoinMidway)
+// A set with a gap is refused before any file is touched, in a box captioned with the program
+// file's name (here Other.exe) that names the missing piece.
+TEST(CombineDialogFailure, ASetWithAGapIsRefusedWithEveryFileAsItWas)
 {
-    const std::string folder = LockedPieces("second");
-    if (folder.empty()) GTEST_SKIP() << "needs the locked_pieces fixture (run through ctest)";
-    const std::string base = folder + "\\data";
-    ClearBeside(base, 2);
-    WriteWholeFile(PieceName(base, 1), "one");
-    WriteWholeFile(PieceName(base, 3), "three");
-
-    TesseloRun run("/Combine " + Quoted(PieceName(base, 3)));
-    HWND box = run.WaitForMessageBox();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(Caption(box), "Tesselo");
-    EXPECT_EQ(MessageText(box), "File access denied.");
-    Click(GetDlgItem(box, IDOK));
-
-    HWND dialog = run.WaitForDialog(CombineCaption);
-    ASSERT_TRUE(dialog);
-    ExpectStoppedDialog(run, dialog, base, 3, 1);
-    EXPECT_EQ(ReadWholeFile(base), "one");
-    EXPECT_FALSE(FileExists(PieceName(base, 1))) << "a piece joined whole is deleted";
-    EXPECT_EQ(ReadWholeFile(PieceName(base, 2)), "two");
-    EXPECT_EQ(ReadWholeFile(PieceName(base, 3)), "three");
-    ClearBeside(base, 2);
-}
-
-// The failure box of a combine run is captioned with the program file's name: here Other.exe.
-TEST(CombineDialogFailure, IsCaptionedWithTheProgramsNameAndStopsAtTheFirstPiece)
-{
-    const std::string folder = LockedPieces("first");
-    if (folder.empty()) GTEST_SKIP() << "needs the locked_pieces fixture (run through ctest)";
-    const std::string base = folder + "\\data";
-    ClearBeside(base, 1);
-    WriteWholeFile(PieceName(base, 2), "two");
+    TempFolder folder;
+    const std::string base = folder / "data";
+    for (int ordinal : {1, 2, 4}) WriteWholeFile(PieceName(base, ordinal), PatternBytes(ordinal == 4 ? 300 : 500, ordinal));
+    WriteWholeFile(base, "a file by the set's name");
+    const std::map<std::string, std::string> before = FolderContents(folder.Path());
     TempFolder programFolder;
     const std::string other = programFolder / "Other.exe";
     ASSERT_TRUE(CopyFileA(ProgramPath().c_str(), other.c_str(), FALSE));
 
-    TesseloRun run("/Combine " + Quoted(PieceName(base, 2)), other);
+    TesseloRun run("/Combine " + Quoted(PieceName(base, 1)), other);
     HWND box = run.WaitForMessageBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(Caption(box), "Other");
-    EXPECT_EQ(MessageText(box), "File access denied.");
+    EXPECT_EQ(MessageText(box), "The set is incomplete: data.003.split is missing.");
+    EXPECT_EQ(Buttons(box), (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}}));
     SaveScreenshot(box, "failure-box-combine-Other");
     Click(GetDlgItem(box, IDOK));
 
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
-    ExpectStoppedDialog(run, dialog, base, 2, 0);
-    EXPECT_EQ(ReadWholeFile(base), "");
-    EXPECT_EQ(ReadWholeFile(PieceName(base, 1)), "one");
-    EXPECT_EQ(ReadWholeFile(PieceName(base, 2)), "two");
-    ClearBeside(base, 1);
+    ExpectStoppedDialog(run, dialog, base, 0);
+    EXPECT_EQ(Changes(before, FolderContents(folder.Path())), "");
+}
+
+// The dialog tests' own full disk (tests/win32/full-disk.sh), emptied; empty when the tests run
+// without it.
+std::string FullDisk()
+{
+    const std::string folder = HostPath(TESSELO_FULL_DISK);
+    if (!std::filesystem::is_directory(folder)) return {};
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+        std::filesystem::remove_all(entry.path());
+    return folder;
+}
+
+// The disk fills up while the first piece is copied: the system's error is shown, the bar
+// stands at that piece, and every piece is still there byte for byte.
+TEST(CombineDialogFailure, AFullDiskStopsTheJoinMidwayWithEveryPieceKept)
+{
+    const std::string folder = FullDisk();
+    if (folder.empty()) GTEST_SKIP() << "needs the full_disk fixture (run through ctest)";
+    // Two pieces of 24 KiB take 48 of the disk's 64 KiB: the first does not fit again.
+    const std::string base = folder + "\\data";
+    const std::string one = PatternBytes(24 * 1024, 1), two = PatternBytes(24 * 1024, 2);
+    WriteWholeFile(PieceName(base, 1), one);
+    WriteWholeFile(PieceName(base, 2), two);
+
+    TesseloRun run("/Combine " + Quoted(PieceName(base, 2)));
+    HWND box = run.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(Caption(box), "Tesselo");
+    EXPECT_EQ(MessageText(box), "I/O error 112.");
+    Click(GetDlgItem(box, IDOK));
+
+    HWND dialog = run.WaitForDialog(CombineCaption);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(Look(dialog).max, 2);
+    ExpectStoppedDialog(run, dialog, base, 1);
+    const std::string output = ReadWholeFile(base);
+    EXPECT_EQ(Changes({{"data.001.split", one}, {"data.002.split", two}, {"data", output}}, FolderContents(folder)), "");
+    EXPECT_LT(output.size(), one.size());
+    EXPECT_TRUE(output == one.substr(0, output.size())) << "what reached the disk is the start of the first piece";
+    FullDisk();
+}
+
+// How the question is answered.
+enum class Answer { YesClicked, NoClicked, Enter };
+
+struct Replacing {
+    const char* name;
+    Answer answer;
+};
+
+class ReplacingAFile : public ::testing::TestWithParam<Replacing> {};
+
+// A file by the set's name is there already: the program asks first, with No as the default
+// button. Yes joins the set over it; No, clicked or taken with Enter, ends the run quietly with
+// every file as it was.
+TEST_P(ReplacingAFile, IsAskedFirst)
+{
+    TempFolder folder;
+    const std::string base = folder / "report.doc";
+    const std::string one = PatternBytes(1000, 1), two = PatternBytes(400, 2);
+    WriteWholeFile(PieceName(base, 1), one);
+    WriteWholeFile(PieceName(base, 2), two);
+    // Longer than the joined pieces, so that a replaced file that keeps its old end shows.
+    WriteWholeFile(base, PatternBytes(3000, 9));
+    const std::map<std::string, std::string> before = FolderContents(folder.Path());
+
+    TesseloRun run("/Combine " + Quoted(PieceName(base, 1)));
+    HWND box = run.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(Caption(box), "Tesselo");
+    EXPECT_EQ(MessageText(box), base + " already exists.\n\nReplace it with the joined pieces?");
+    EXPECT_EQ(Buttons(box), (std::vector<std::pair<int, std::string>>{{IDYES, "&Yes"}, {IDNO, "&No"}}));
+    EXPECT_EQ(DefaultButton(box), IDNO);
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == GetDlgItem(box, IDNO); })) << "No should have the focus";
+    HWND dialog = run.WaitForDialog(CombineCaption);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(IsWindowEnabled(dialog)) << "the dialog takes no input while the question is up";
+    SaveScreenshot(box, "question-box-combine");
+
+    switch (GetParam().answer) {
+    case Answer::YesClicked: Click(GetDlgItem(box, IDYES)); break;
+    case Answer::NoClicked: Click(GetDlgItem(box, IDNO)); break;
+    case Answer::Enter: PressKey(run.Focus(), VK_RETURN); break;
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << "the question is still up";
+
+    if (GetParam().answer == Answer::YesClicked) {
+        ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); })) << "the label reads " << Text(DialogItem(dialog, StatusLabel));
+        EXPECT_EQ(Look(dialog).position, 2);
+        EXPECT_EQ(Changes({{"report.doc", one + two}}, FolderContents(folder.Path())), "");
+        Click(DialogItem(dialog, OKButton));
+    } else {
+        bool boxSeen = false;
+        EXPECT_TRUE(WaitUntil([&] {
+            boxSeen = boxSeen || !run.MessageBoxes().empty();
+            return !run.Running();
+        })) << "the run should end by itself";
+        EXPECT_FALSE(boxSeen) << "no box after No";
+        EXPECT_EQ(Changes(before, FolderContents(folder.Path())), "");
+    }
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReplacingAFile,
+                         ::testing::Values(Replacing{"Yes", Answer::YesClicked}, Replacing{"No", Answer::NoClicked},
+                                           Replacing{"EnterPicksNo", Answer::Enter}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Two runs started on one set at once, as the file manager starts one for each piece selected:
+// one joins the set. The other finds the output held, or, started late, a piece already gone,
+// and says so; or, started later still, finds nothing left to join. Either way it changes nothing.
+TEST(CombineDialogRun, TwoRunsStartedTogetherJoinTheSetOnce)
+{
+    constexpr int Pieces = 30;
+    TempFolder folder;
+    const std::string base = folder / "data";
+    std::string joined;
+    for (int ordinal = 1; ordinal <= Pieces; ++ordinal) {
+        const std::string bytes = PatternBytes(64 * 1024, ordinal);
+        WriteWholeFile(PieceName(base, ordinal), bytes);
+        joined += bytes;
+    }
+
+    TesseloRun first("/Combine " + Quoted(PieceName(base, 1)));
+    TesseloRun second("/Combine " + Quoted(PieceName(base, 2)));
+    TesseloRun* runs[] = {&first, &second};
+    HWND dialogs[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        dialogs[i] = runs[i]->WaitForDialog(CombineCaption);
+        ASSERT_TRUE(dialogs[i]) << "run " << i + 1;
+    }
+    // Each run ends its work with "Done." or with a box.
+    const auto settled = [&](int i) { return Finished(dialogs[i]) || !runs[i]->MessageBoxes().empty(); };
+    ASSERT_TRUE(WaitUntil([&] { return settled(0) && settled(1); }, 120000));
+    const int joiner = Look(dialogs[0]).position == Pieces ? 0 : 1, other = 1 - joiner;
+    ASSERT_TRUE(Finished(dialogs[joiner]) && Look(dialogs[joiner]).position == Pieces) << "no run joined the set";
+    EXPECT_EQ(Changes({{"data", joined}}, FolderContents(folder.Path())), "");
+
+    if (Finished(dialogs[other])) {
+        EXPECT_EQ(Look(dialogs[other]).max, 0) << "the other run joined pieces too";
+        Click(DialogItem(dialogs[other], OKButton));
+        ASSERT_TRUE(runs[other]->WaitForExit());
+        EXPECT_EQ(runs[other]->ExitCode(), 0u);
+    } else {
+        const HWND box = runs[other]->MessageBoxes().front();
+        const std::string refusal = MessageText(box);
+        EXPECT_TRUE(std::regex_match(refusal, std::regex(R"(data is in use: it is being joined already, or another )"
+                                                         R"(program holds it\.|The set is incomplete: data\.\d{3}\.split )"
+                                                         R"(is missing\.)")))
+            << refusal;
+        Click(GetDlgItem(box, IDOK));
+        ExpectStoppedDialog(*runs[other], dialogs[other], base, 0);
+    }
+    Click(DialogItem(dialogs[joiner], OKButton));
+    ASSERT_TRUE(runs[joiner]->WaitForExit());
+    EXPECT_EQ(runs[joiner]->ExitCode(), 0u);
+    EXPECT_EQ(Changes({{"data", joined}}, FolderContents(folder.Path())), "");
+}
+
+// The same with a file by the set's name already there: the run that takes the output first
+// holds it while it asks, so the other always finds it held, and says so; Yes then joins the
+// set once.
+TEST(CombineDialogRun, WhileOneRunAsksTheOtherFindsTheOutputHeld)
+{
+    TempFolder folder;
+    const std::string base = folder / "data";
+    const std::string one = PatternBytes(1000, 1), two = PatternBytes(1000, 2), three = PatternBytes(300, 3);
+    WriteWholeFile(PieceName(base, 1), one);
+    WriteWholeFile(PieceName(base, 2), two);
+    WriteWholeFile(PieceName(base, 3), three);
+    WriteWholeFile(base, PatternBytes(5000, 9));
+    const std::map<std::string, std::string> before = FolderContents(folder.Path());
+
+    TesseloRun first("/Combine " + Quoted(PieceName(base, 1)));
+    TesseloRun second("/Combine " + Quoted(PieceName(base, 3)));
+    TesseloRun* runs[] = {&first, &second};
+    // Both boxes are up at the same time: the question of one run and the failure of the other.
+    ASSERT_TRUE(WaitUntil([&] { return !first.MessageBoxes().empty() && !second.MessageBoxes().empty(); }))
+        << "each run should show a box";
+    const int asker = GetDlgItem(first.MessageBoxes().front(), IDYES) ? 0 : 1, refuser = 1 - asker;
+    const HWND question = runs[asker]->MessageBoxes().front(), refusal = runs[refuser]->MessageBoxes().front();
+    ASSERT_TRUE(GetDlgItem(question, IDYES)) << "neither run asks";
+    EXPECT_EQ(MessageText(refusal), "data is in use: it is being joined already, or another program holds it.");
+    EXPECT_EQ(Buttons(refusal), (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}}));
+
+    Click(GetDlgItem(refusal, IDOK));
+    HWND refused = runs[refuser]->WaitForDialog(CombineCaption);
+    ASSERT_TRUE(refused);
+    ExpectStoppedDialog(*runs[refuser], refused, base, 0);
+    std::map<std::string, std::string> held = before;
+    held["data"] = "<held>";
+    EXPECT_EQ(Changes(held, FolderContents(folder.Path())), "") << "the refused run changed a file";
+
+    Click(GetDlgItem(question, IDYES));
+    HWND joining = runs[asker]->WaitForDialog(CombineCaption);
+    ASSERT_TRUE(joining);
+    ASSERT_TRUE(WaitUntil([&] { return Finished(joining); })) << "the label reads " << Text(DialogItem(joining, StatusLabel));
+    EXPECT_EQ(Look(joining).position, 3);
+    Click(DialogItem(joining, OKButton));
+    ASSERT_TRUE(runs[asker]->WaitForExit());
+    EXPECT_EQ(runs[asker]->ExitCode(), 0u);
+    EXPECT_EQ(Changes({{"data", one + two + three}}, FolderContents(folder.Path())), "");
 }
 
 // Every click of About opens one more About window at the same place; closing one leaves the

@@ -65,6 +65,22 @@ std::vector<std::string> FileNames(const std::string& folder)
     return names;
 }
 
+std::string Changes(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)
+{
+    std::string changes;
+    for (const auto& [name, bytes] : before) {
+        const auto now = after.find(name);
+        if (now == after.end()) changes += name + " is gone\n";
+        else if (now->second != bytes)
+            changes += name + " changed from " + std::to_string(bytes.size()) + " bytes to " +
+                       (now->second == "<held>" ? "held by a program" : std::to_string(now->second.size()) + " bytes") +
+                       "\n";
+    }
+    for (const auto& entry : after)
+        if (!before.count(entry.first)) changes += entry.first + " is new\n";
+    return changes;
+}
+
 namespace {
 
 constexpr const char* SettingsKey = "Software\\Oxwald\\Tesselo";
@@ -227,8 +243,12 @@ HWND DialogItem(HWND dialog, int index)
 
 bool IsMessageBox(HWND window)
 {
-    HWND ok = GetDlgItem(window, IDOK);
-    return ClassName(window) == "#32770" && ok && ClassName(ok) == "Button";
+    if (ClassName(window) != "#32770") return false;
+    for (int id : {IDOK, IDYES}) {
+        HWND button = GetDlgItem(window, id);
+        if (button && ClassName(button) == "Button") return true;
+    }
+    return false;
 }
 
 std::string MessageText(HWND box)
@@ -237,6 +257,23 @@ std::string MessageText(HWND box)
     for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         if (ClassName(child) == "Static" && !Text(child).empty()) return Text(child);
     return {};
+}
+
+std::vector<std::pair<int, std::string>> Buttons(HWND dialog)
+{
+    std::vector<std::pair<int, std::string>> buttons;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassName(child) == "Button" && IsWindowVisible(child)) buttons.emplace_back(GetDlgCtrlID(child), Text(child));
+    return buttons;
+}
+
+int DefaultButton(HWND dialog)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (ClassName(child) == "Button" && IsWindowVisible(child) &&
+            (GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON)
+            return GetDlgCtrlID(child);
+    return 0;
 }
 
 RECT RectInDialog(HWND control, HWND dialog)

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD limitMilliseconds =
 std::string ProgramPath();
 // The names of the files in a folder, sorted.
 std::vector<std::string> FileNames(const std::string& folder);
+// What differs from one snapshot of a folder (FolderContents) to another, a line per name; empty
+// when every file is as it was, byte for byte.
+std::string Changes(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after);
 
 // The remembered piece size: value "MaxSize" of HKLM\Software\Oxwald\Tesselo, in the same
 // 32-bit view of the registry that the program has.
@@ -41,12 +45,12 @@ public:
 
     // The program's visible top-level windows, front first.
     std::vector<HWND> VisibleWindows() const;
-    // Its visible dialogs (not failure boxes) with this caption, front first.
+    // Its visible dialogs (not message boxes) with this caption, front first.
     std::vector<HWND> Dialogs(const std::string& caption) const;
     // Waits for a visible dialog with this caption; nullptr when none came.
     HWND WaitForDialog(const std::string& caption) const;
     std::vector<HWND> MessageBoxes() const;
-    // Waits for a failure box; nullptr when none came.
+    // Waits for a message box (a failure box or a question); nullptr when none came.
     HWND WaitForMessageBox() const;
     // The window that has the keyboard focus in the program's thread.
     HWND Focus() const;
@@ -55,6 +59,7 @@ public:
     // Waits for the program to end; false when it still runs after the limit.
     bool WaitForExit(DWORD limitMilliseconds = StepLimit) const;
     DWORD ExitCode() const;
+    DWORD ProcessId() const { return process_.dwProcessId; }
     // True when the program is still running after this long: for steps that must do nothing.
     bool RunsOnFor(DWORD milliseconds) const;
 
@@ -69,10 +74,14 @@ std::string Caption(HWND window);
 std::string Text(HWND window);
 // The control built from entry `index` of its dialog's layout table.
 HWND DialogItem(HWND dialog, int index);
-// A message box: a dialog with the standard OK button.
+// A message box: a dialog with the standard OK button, or with Yes for a question.
 bool IsMessageBox(HWND window);
 // The message of a message box.
 std::string MessageText(HWND box);
+// The buttons a dialog shows, each as its id (IDOK, IDYES ...) and its text, in tab order.
+std::vector<std::pair<int, std::string>> Buttons(HWND dialog);
+// The id of the button a dialog shows as its default (drawn with the heavy border); 0 when none.
+int DefaultButton(HWND dialog);
 // A control's rectangle in the client coordinates of its dialog.
 RECT RectInDialog(HWND control, HWND dialog);
 SIZE ClientSize(HWND window);
