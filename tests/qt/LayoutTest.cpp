@@ -12,10 +12,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -160,15 +162,96 @@ TEST(Layout, TheEditFieldSelectsItsWholeTextWhenItGetsTheFocusOtherThanByAClick)
     EXPECT_EQ(edit->selectedText(), "") << "after a click";
 }
 
-TEST(Layout, TheCombineLabelBreaksItsLinesAtCrLfAndCutsOffWhatGoesPastItsEdges)
+// The lines of text a widget draws, as they come to the paint engine, top to bottom.
+QStringList LinesDrawn(QWidget* widget)
 {
+    class TextEngine : public QPaintEngine {
+    public:
+        TextEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawTextItem(const QPointF& at, const QTextItem& item) override { lines[at.y()] += item.text(); }
+        Type type() const override { return QPaintEngine::User; }
+        std::map<qreal, QString> lines;  // by baseline
+    };
+    class TextDevice : public QPaintDevice {
+    public:
+        explicit TextDevice(QSize size) : size_(size) {}
+        QPaintEngine* paintEngine() const override { return &engine; }
+        mutable TextEngine engine;
+
+    protected:
+        int metric(PaintDeviceMetric metric) const override
+        {
+            switch (metric) {
+            case PdmWidth: return size_.width();
+            case PdmHeight: return size_.height();
+            case PdmDepth: return 32;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 96;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+            default: return 0;
+            }
+        }
+
+    private:
+        QSize size_;
+    } device(widget->size());
+    widget->render(&device);
+    QStringList lines;
+    for (const auto& [baseline, line] : device.engine.lines) lines << line;
+    return lines;
+}
+
+// The combine label keeps its text whole and breaks its lines at CR LF; a line too wide for it
+// is drawn shortened in the middle, so that the file name at its end shows whole.
+TEST(Layout, TheCombineLabelShortensALongPathInTheMiddleAndKeepsItsFileName)
+{
+    const std::string longFolder = "/home/someone/a-folder-with-a-rather-long-name/and-another-one-below-it";
+    const struct {
+        const char* what;
+        std::string path;
+        bool shortened;
+    } cases[] = {
+        {"a path that fits", "/tmp/data.bin", false},
+        {"a long path", longFolder + "/data.bin", true},
+        {"a long path to a long name", longFolder + "/quarterly-figures-of-2026.tar.gz", true},
+    };
     const auto combine = Created<TfrmCombine>();
-    const std::string text = "Combining : /a/folder/with/a/name/far/too/long/for/the/label/data.bin\r\nDone.";
-    combine->lblCombine.SetText(text);
-    EXPECT_EQ(combine->lblCombine.Text(), text);
     auto* label = ControlOf<QLabel>(WindowWithCaption("Combine"), "lblCombine");
     ASSERT_TRUE(label);
-    EXPECT_EQ(label->text(), "Combining : /a/folder/with/a/name/far/too/long/for/the/label/data.bin\nDone.");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = "Combining : " + c.path + "\r\nDone.";
+        combine->lblCombine.SetText(text);
+        EXPECT_EQ(combine->lblCombine.Text(), text);
+        const QString line = QString::fromStdString("Combining : " + c.path);
+        EXPECT_EQ(label->text(), line + "\nDone.");
+
+        const QStringList drawn = LinesDrawn(label);
+        ASSERT_EQ(drawn.size(), 2);
+        EXPECT_EQ(drawn[1], "Done.");
+        if (!c.shortened) {
+            EXPECT_EQ(drawn[0], line);
+            continue;
+        }
+        // The start of the line, an ellipsis, the file name.
+        SCOPED_TRACE(drawn[0].toStdString());
+        const QString name = line.mid(line.lastIndexOf('/'));
+        ASSERT_TRUE(drawn[0].endsWith(name));
+        QString start = drawn[0].chopped(name.size());
+        ASSERT_TRUE(start.endsWith(QChar(0x2026)) || start.endsWith("..."));
+        start.chop(start.endsWith(QChar(0x2026)) ? 1 : 3);
+        EXPECT_FALSE(start.isEmpty());
+        EXPECT_TRUE(line.startsWith(start));
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(drawn[0]), label->width());
+    }
     EXPECT_FALSE(label->wordWrap());
     EXPECT_EQ(label->geometry(), QRect(12, 8, 209, 53));
 }

@@ -4,8 +4,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyleOptionProgressBar>
 
 #include <limits>
@@ -38,11 +40,46 @@ protected:
     }
 };
 
+// A label that shortens each line too wide for it as a path is shortened: the line keeps its
+// start and its end from the last slash on (the file name), and an ellipsis takes the place of
+// what lies between; a file name too wide for that loses its middle too. Its text stays whole;
+// only what it draws is shortened.
+class PathLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const QRect area = contentsRect();
+        QStringList lines = text().split('\n');
+        for (QString& line : lines) line = Shortened(line, area.width());
+        QStyleOption option;
+        option.initFrom(this);
+        QPainter painter(this);
+        style()->drawItemText(&painter, area, static_cast<int>(alignment()), option.palette, isEnabled(),
+                              lines.join('\n'), foregroundRole());
+    }
+
+private:
+    QString Shortened(const QString& line, int width) const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        if (metrics.horizontalAdvance(line) <= width) return line;
+        const qsizetype slash = line.lastIndexOf('/');
+        const QString name = line.mid(slash);
+        const int nameWidth = metrics.horizontalAdvance(name);
+        if (slash <= 0 || nameWidth + metrics.horizontalAdvance(QChar(0x2026)) > width)
+            return metrics.elidedText(line, Qt::ElideMiddle, width);
+        return metrics.elidedText(line.left(slash), Qt::ElideRight, width - nameWidth) + name;
+    }
+};
+
 QWidget* NewWidget(const ControlLayout& control, QWidget* parent)
 {
     switch (control.kind) {
     case ControlKind::Label: {
-        auto* label = new QLabel(parent);
+        auto* label = control.flags & ControlFlag::PathEllipsis ? new PathLabel(parent) : new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         label->setWordWrap(control.flags & ControlFlag::WordWrap);

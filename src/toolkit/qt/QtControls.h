@@ -12,5 +12,6 @@ class QWidget;
 QWidget* CreateControl(const ControlLayout& control, QWidget* parent);
 
 // Shows a text in a control. A label breaks its lines at CR LF and takes the width (AutoSize)
-// or the height (WordWrap) of its text.
+// or the height (WordWrap) of its text; a PathEllipsis label shortens a line too wide for it in
+// the middle.
 void ShowControlText(QWidget* widget, const ControlLayout& control, const std::string& text);
