@@ -32,7 +32,7 @@ run_entry() {  # ENTRY FILE CAPTION KEY...
 
 status=0
 # The remembered size 2 is selected: typing 3 replaces it.
-run_entry tesselo-split "$work/files/report.doc" Tesselo 3 Return ||
+run_entry tesselo-split "$work/files/report.doc" "Tesselo - report.doc" 3 Return ||
     { echo "FAIL: the split ended with $?"; status=1; }
 pieces=$(cd "$work/files" && echo report.doc.*.split)
 [ "$pieces" = "report.doc.001.split report.doc.002.split" ] || { echo "FAIL: pieces $pieces"; status=1; }
