@@ -77,6 +77,7 @@ public:
     bool Visible() const override { return window_.isVisible(); }
     void SetCaption(const std::string& caption) override { window_.setWindowTitle(QString::fromStdString(caption)); }
     DialogWidget& Dialog() { return window_; }
+    void SetOffsetFromCentre(int offset) { offsetFromCentre_ = offset; }
 
     void FocusFirstTabStop();
 
@@ -89,6 +90,7 @@ private:
     DialogWidget window_;
     // Where the focus was before the window was shown: it goes back there when it is hidden.
     FocusReturn focusBefore_;
+    int offsetFromCentre_ = 0;
     std::vector<QWidget*> controls_;
     // What each control was given to show; a label shows CR LF as a line break.
     std::vector<std::string> texts_;
@@ -141,8 +143,9 @@ void QtFormWindow::ShowCentred(bool activate)
     if (!window_.isVisible()) {
         // The client area is centred: the size of the frame is not known before it is shown.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
-        window_.setGeometry(screen.x() + (screen.width() - window_.width()) / 2,
-                            screen.y() + (screen.height() - window_.height()) / 2, window_.width(), window_.height());
+        window_.setGeometry(screen.x() + (screen.width() - window_.width()) / 2 + offsetFromCentre_,
+                            screen.y() + (screen.height() - window_.height()) / 2 + offsetFromCentre_,
+                            window_.width(), window_.height());
         window_.setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         focusBefore_ = FocusReturn();
         window_.show();
@@ -198,6 +201,11 @@ std::unique_ptr<FormWindow> CreateFormWindow(Form& form)
 QWidget* WidgetOf(Form& form)
 {
     return &DialogOf(form);
+}
+
+void SetOffsetFromCentre(Form& form, int offset)
+{
+    static_cast<QtFormWindow&>(form.Window()).SetOffsetFromCentre(offset);
 }
 
 QWidget* CancelButtonOf(Form& form)

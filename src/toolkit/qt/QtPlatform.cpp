@@ -3,6 +3,7 @@
 #include "FocusReturn.h"
 #include "ProgramIcon.h"
 #include "QtWindows.h"
+#include "WindowSlot.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/Platform.h"
@@ -124,6 +125,9 @@ void SetApplicationTitle(const std::string&) {}
 
 void RunMessageLoop(Form& form)
 {
+    // Apart from the windows of other runs open at the same time.
+    const WindowSlot slot;
+    SetOffsetFromCentre(form, slot.Offset());
     mainForm = &form;
     endRequested = false;
     Application::Guard([&] { form.OnShow(); });

@@ -9,5 +9,7 @@ class QWidget;
 QWidget* WidgetOf(Form& form);
 // The button that Esc clicks in the window of a form, or nullptr.
 QWidget* CancelButtonOf(Form& form);
+// Shows the window of a form this many pixels down and right of the centre of the screen.
+void SetOffsetFromCentre(Form& form, int offset);
 // Gives the focus to the first enabled tab stop of a window of the program's dialogs.
 void FocusFirstTabStop(QWidget* window);
