@@ -153,6 +153,33 @@ TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
     }
 }
 
+// A remembered text longer than 255 characters is no size anyone typed: the field stays empty.
+TEST_F(SplitDialog, ARememberedSizeIsShownUpTo255Characters)
+{
+    const struct {
+        std::string remembered;
+        std::string shown;
+    } cases[] = {
+        {std::string(255, '7'), std::string(255, '7')},
+        {std::string(256, '7'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered.size());
+        settings.Remember(c.remembered);
+        const std::string before = settings.Contents();
+        QString shown = "none";
+        const RunResult run = RunTesselo({"/Split", source}, {[&] {
+                                             QDialog* dialog = TheDialog("Tesselo - report.doc");
+                                             shown = ControlOf<QLineEdit>(dialog, "txtMaxSize")->text();
+                                             PressKey(dialog, Qt::Key_Escape);
+                                         }});
+        EXPECT_EQ(run.stepsTaken, 1u);
+        EXPECT_TRUE(run.boxes.empty());
+        EXPECT_EQ(shown, QString::fromStdString(c.shown));
+        EXPECT_EQ(settings.Contents(), before);
+    }
+}
+
 TEST_F(SplitDialog, AFailureWhileTheDialogIsCreatedIsShownBeforeItsWindow)
 {
     // A folder where the settings file should be: it cannot be read.
