@@ -120,11 +120,14 @@ RunResult RunTesselo(const std::vector<std::string>& arguments, const std::vecto
     sinceLastStep.start();
     QObject stepsOfThisRun;
     bool stepDue = false;
+    int stepsGoingOn = 0;  // a step goes on while what it started runs
     QTimer person;
     QObject::connect(&person, &QTimer::timeout, [&] {
         if (stepDue || QApplication::activeModalWidget() || answered || !windows.LastShownHasBeenActive()) return;
-        // The program waits for input in its event loop, not busy with a long job (the busy cursor).
-        const bool waiting = QThread::currentThread()->loopLevel() == 1 && !QApplication::overrideCursor();
+        // The program waits for input in its event loop, not busy with a long job (the busy
+        // cursor), and the last step is done.
+        const bool waiting = QThread::currentThread()->loopLevel() == 1 && !QApplication::overrideCursor() &&
+                             stepsGoingOn == 0;
         if (result.stepsTaken < steps.size()) {
             const Step& step = steps[result.stepsTaken];
             if (step.condition ? step.condition() : waiting) {
@@ -132,7 +135,9 @@ RunResult RunTesselo(const std::vector<std::string>& arguments, const std::vecto
                 QTimer::singleShot(0, &stepsOfThisRun, [&] {
                     stepDue = false;
                     sinceLastStep.restart();
+                    ++stepsGoingOn;
                     steps[result.stepsTaken++].take();
+                    --stepsGoingOn;
                 });
                 return;
             }
