@@ -1,5 +1,5 @@
 // The application object's side on Qt: the event loop, the live display during a long
-// handler, the failure boxes.
+// handler and the stop requests it takes, the failure boxes.
 #include "FocusReturn.h"
 #include "ProgramIcon.h"
 #include "QtWindows.h"
@@ -12,8 +12,8 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QWindow>
 
 #include <dlfcn.h>
