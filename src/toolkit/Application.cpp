@@ -27,8 +27,9 @@ ApplicationState& State()
 constexpr std::size_t MaxTitleLength = 255;
 
 // A box grows as wide as its longest word: a word longer than this (a long file name) is
-// broken over lines, so that no box is wider than the screen.
-constexpr std::size_t LongestShownWord = 60;
+// broken over lines, so that no box is wider than the screen. Input quoted in a message (at
+// most 60 characters, its quotes and "...") stays on one line.
+constexpr std::size_t LongestShownWord = 80;
 
 std::string BreakLongWords(const std::string& text)
 {
