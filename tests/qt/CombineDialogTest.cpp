@@ -293,7 +293,7 @@ TEST(CombineDialog, AFailureMidwayLeavesTheJoinAsItStoodWithTheButtonsDisabled)
     EXPECT_TRUE(run.endedByItself);
     EXPECT_EQ(run.shownWindows, QStringList{"Combine"});
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "I/O error 112.");
+    EXPECT_EQ(run.boxes[0].text, "Cannot write “data”: No space left on device.");
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(run.boxes[0].blockedWindows, QStringList{"Combine"});

@@ -90,7 +90,7 @@ TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
     } cases[] = {
         {source, "12a", "'12a' is not a valid integer value."},
         {source, "0", "'0' is not a valid piece size: enter 1 to 2097151 K."},
-        {files / "missing.doc", "2", "File not found."},
+        {files / "missing.doc", "2", "Cannot open “missing.doc”: No such file or directory."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
