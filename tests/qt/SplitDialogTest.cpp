@@ -149,7 +149,8 @@ TEST_F(SplitDialog, AFailureWhileTheDialogIsCreatedIsShownBeforeItsWindow)
     EXPECT_EQ(run.stepsTaken, 1u);
     EXPECT_FALSE(windowShownBeforeTheBox);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "Failed to get data for 'MaxSize'");
+    EXPECT_EQ(run.boxes[0].text,
+              QString::fromStdString("Failed to get data for 'MaxSize' in “" + settings.File() + "”."));
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.shownWindows, QStringList{"Tesselo"});
 }
