@@ -19,11 +19,12 @@ add_backports() {
 }
 
 packages=(
-    build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
+    build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev librsvg2-bin
     g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools
     wine wine64 wine32:i386 fonts-wine
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    xvfb xdotool xauth x11-utils imagemagick hyperfine desktop-file-utils
+    xvfb xdotool xauth x11-utils imagemagick hyperfine desktop-file-utils xdg-utils
+    lintian caja-actions python3-nautilus
     e2fsprogs util-linux coreutils python3 file time strace
 )
 
