@@ -90,7 +90,7 @@ TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
     } cases[] = {
         {source, "12a", "'12a' is not a valid integer value."},
         {source, "0", "'0' is not a valid piece size: enter 1 to 2097151 K."},
-        {files / "missing.doc", "2", "File not found."},
+        {files / "missing.doc", "2", "Cannot open “missing.doc”: No such file or directory."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -149,7 +149,8 @@ TEST_F(SplitDialog, AFailureWhileTheDialogIsCreatedIsShownBeforeItsWindow)
     EXPECT_EQ(run.stepsTaken, 1u);
     EXPECT_FALSE(windowShownBeforeTheBox);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "Failed to get data for 'MaxSize'");
+    EXPECT_EQ(run.boxes[0].text,
+              QString::fromStdString("Failed to get data for 'MaxSize' in “" + settings.File() + "”."));
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.shownWindows, QStringList{"Tesselo"});
 }
