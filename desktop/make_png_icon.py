@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Writes Tesselo's program icon at one size as a PNG, for the desktop's icon theme.
+"""Writes one of Tesselo's icons at 16 or 32 pixels as a PNG, for the desktop's icon theme.
 
-The picture is the true-colour image that resources/make_icon.py draws for the
-program's .ico, with the same transparency.
+  tesselo  the program icon: the true-colour image that resources/make_icon.py draws for
+           the program's .ico, with the same transparency;
+  piece    the icon of a piece file: one slice of that page, cut along dashed lines above
+           and below, in the same inks.
 
-Usage: python3 make_png_icon.py SIZE OUTPUT.png   (SIZE: 16 or 32)
+Both are drawn pixel by pixel, so that they stay sharp at these small sizes; the larger
+sizes are drawn from the SVG pictures in icons/.
+
+Usage: python3 make_png_icon.py tesselo|piece 16|32 OUTPUT.png
 """
 import os
 import struct
@@ -13,6 +18,32 @@ import zlib
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'resources'))
 import make_icon  # noqa: E402
+
+# The piece at each size: the strip's top left corner, its width and height, and the rows of
+# the strip that carry text, each line shorter than the one above.
+PIECE_LAYOUTS = {
+    16: dict(origin=(1, 4), size=(14, 8), text=[2, 5]),
+    32: dict(origin=(3, 8), size=(26, 16), text=[4, 7, 10, 13]),
+}
+
+
+def draw_piece(size):
+    """The piece at one size, as rows of ink names (None is transparent)."""
+    lay = PIECE_LAYOUTS[size]
+    (ox, oy), (w, h) = lay['origin'], lay['size']
+    image = [[None] * size for _ in range(size)]
+    for y in range(h):
+        for x in range(w):
+            if y in (0, h - 1) and 0 < x < w - 1:
+                ink = 'cut' if x % 2 == 0 else 'paper'   # the dashed cut
+            elif x in (0, w - 1):
+                ink = 'outline'
+            elif y in lay['text'] and 2 < x < w - 3 - lay['text'].index(y) * (w // 7):
+                ink = 'text'
+            else:
+                ink = 'paper'
+            image[oy + y][ox + x] = ink
+    return image
 
 
 def rgba_png(picture):
@@ -35,11 +66,12 @@ def rgba_png(picture):
 
 
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ('16', '32'):
-        sys.stderr.write('usage: make_png_icon.py 16|32 OUTPUT.png\n')
+    drawings = {'tesselo': make_icon.draw, 'piece': draw_piece}
+    if len(argv) != 4 or argv[1] not in drawings or argv[2] not in ('16', '32'):
+        sys.stderr.write('usage: make_png_icon.py tesselo|piece 16|32 OUTPUT.png\n')
         return 2
-    with open(argv[2], 'wb') as f:
-        f.write(rgba_png(make_icon.draw(int(argv[1]))))
+    with open(argv[3], 'wb') as f:
+        f.write(rgba_png(drawings[argv[1]](int(argv[2]))))
     return 0
 
 

@@ -1,12 +1,41 @@
 #!/usr/bin/env bash
-# Installs everything Tesselo needs to build and test on Debian 12, as root, and makes
-# 32-bit Windows programs runnable under Wine on this kernel (qemu-user through binfmt_misc).
-# Idempotent: safe to run on every build.
+# Installs what Tesselo needs on Debian 12 and leaves alone what is there already: when nothing
+# is missing it changes nothing and needs no root.
+#   bash scripts/setup.sh           everything: both programs and every test, and makes
+#                                   32-bit Windows programs runnable under Wine on this kernel
+#                                   (qemu-user through binfmt_misc)
+#   bash scripts/setup.sh --linux   what the Linux program needs to be built and run: the
+#                                   compiler and build tools, Qt
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
-need_root() { [ "$(id -u)" -eq 0 ] || { echo "setup.sh must run as root" >&2; exit 1; }; }
-need_root
+linux_packages=(
+    build-essential cmake ninja-build pkg-config python3 librsvg2-bin
+    qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libbenchmark-dev
+)
+# The Windows program, Wine to run it, and the tools of the tests.
+other_packages=(
+    g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools
+    wine wine64 wine32:i386 fonts-wine
+    xvfb xdotool xauth x11-utils imagemagick hyperfine desktop-file-utils xdg-utils
+    lintian caja-actions python3-nautilus
+    e2fsprogs util-linux coreutils procps file time strace
+)
+# From bookworm-backports: the qemu-user of bookworm fails with Wine.
+backports_packages=(qemu-user qemu-user-binfmt)
+
+everything=true
+if [ "${1:-}" = --linux ]; then everything=false; fi
+
+need_root() { [ "$(id -u)" -eq 0 ] || { echo "setup.sh: $1; run it as root" >&2; exit 1; }; }
+
+# The packages of the list that are not installed.
+missing() {
+    local package
+    for package; do
+        [ "$(dpkg-query -W -f '${db:Status-Status}' "$package" 2> /dev/null)" = installed ] || echo "$package"
+    done
+}
 
 # bookworm-backports, on the same mirror the machine already uses for Debian.
 add_backports() {
@@ -18,26 +47,35 @@ add_backports() {
         "$uri" > /etc/apt/sources.list.d/tesselo-backports.sources
 }
 
-packages=(
-    build-essential cmake ninja-build pkg-config libgtest-dev libbenchmark-dev
-    g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools
-    wine wine64 wine32:i386 fonts-wine
-    qt6-base-dev qt6-base-dev-tools libgl-dev
-    xvfb xdotool xauth x11-utils imagemagick hyperfine desktop-file-utils
-    e2fsprogs util-linux coreutils python3 file time strace
-)
+wanted=("${linux_packages[@]}")
+if $everything; then wanted+=("${other_packages[@]}"); fi
+mapfile -t to_install < <(missing "${wanted[@]}")
+# bookworm's own qemu-user (7.2) counts as missing.
+mapfile -t from_backports < <(if $everything; then
+    for package in "${backports_packages[@]}"; do
+        dpkg --compare-versions "$(dpkg-query -W -f '${Version}' "$package" 2> /dev/null)" ge 1:8 || echo "$package"
+    done
+fi)
 
-if ! dpkg --print-foreign-architectures | grep -qx i386; then dpkg --add-architecture i386; fi
-add_backports
-apt-get update -q
-apt-get install -y -q --no-install-recommends "${packages[@]}"
-apt-get install -y -q --no-install-recommends -t bookworm-backports qemu-user qemu-user-binfmt
-
-# Register qemu-i386 with binfmt_misc (lost on every reboot, so done on every run).
-if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
-    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+if [ ${#to_install[@]} -gt 0 ] || [ ${#from_backports[@]} -gt 0 ]; then
+    need_root "missing: ${to_install[*]} ${from_backports[*]}"
+    if $everything; then
+        if ! dpkg --print-foreign-architectures | grep -qx i386; then dpkg --add-architecture i386; fi
+        add_backports
+    fi
+    apt-get update -q
+    if [ ${#to_install[@]} -gt 0 ]; then apt-get install -y -q --no-install-recommends "${to_install[@]}"; fi
+    if [ ${#from_backports[@]} -gt 0 ]; then
+        apt-get install -y -q --no-install-recommends -t bookworm-backports "${from_backports[@]}"
+    fi
 fi
-if [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
+
+# Register qemu-i386 with binfmt_misc (lost on every reboot, so checked on every run).
+if $everything && [ ! -e /proc/sys/fs/binfmt_misc/qemu-i386 ]; then
+    need_root "qemu-i386 is not registered with binfmt_misc"
+    if [ ! -e /proc/sys/fs/binfmt_misc/register ]; then
+        mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+    fi
     conf=/usr/share/qemu/binfmt.d/qemu-i386.conf
     [ -f "$conf" ] || { echo "qemu-i386 binfmt description not found" >&2; exit 1; }
     grep -v '^#' "$conf" | grep . > /proc/sys/fs/binfmt_misc/register

@@ -6,9 +6,11 @@ namespace {
 
 using namespace ControlFlag;
 
+// The file manager is the system's own: TESSELO_FILE_MANAGER names it.
 constexpr const char* AboutText =
-    "Tesselo integrates into the Windows Explorer and gives you the option to split a large file into a number of "
-    "smaller pieces, which you can combine at a later time. Ideal for sending larger files over the internet!";
+    "Tesselo integrates into " TESSELO_FILE_MANAGER " and gives you the option to split a large file into a "
+    "number of smaller pieces, which you can combine at a later time. Ideal for sending larger files over the "
+    "internet!";
 constexpr const char* SuggestionsText = "Send your suggestions to " TESSELO_CONTACT_ADDRESS;
 constexpr const char* WarrantyText =
     "This program is provided as is, without warranty of any kind, express or implied, including but not limited "

@@ -1,6 +1,7 @@
 // The file access of the split and the combine: files opened by name and read or written
 // from their start in blocks. Every step that can fail raises an EInOutError with the code
-// the system gave, in the Windows numbering on every platform.
+// the system gave, in the Windows numbering on every platform; on Windows its message is the
+// code's text, elsewhere it names the file and gives the system's own words.
 #pragma once
 
 #include <cstddef>

@@ -15,9 +15,10 @@
 
 namespace {
 
-[[noreturn]] void RaiseLastError(const std::string& name)
+// Raises the failure of a step on the named file, for the error the system has just given.
+[[noreturn]] void RaiseLastError(const char* step, const std::string& name)
 {
-    throw EInOutError(WindowsErrorCode(errno, name));
+    throw FileStepFailure(step, errno, name);
 }
 
 // O_NONBLOCK: a FIFO or a device that slipped in under the name never makes an open wait.
@@ -50,12 +51,12 @@ std::string FolderOf(const std::string& path)
 BlockFile OpenExisting(const std::string& name)
 {
     const int fd = ::open(name.c_str(), O_RDONLY | OpenFlags);
-    if (fd < 0) RaiseLastError(name);
+    if (fd < 0) RaiseLastError("open", name);
     BlockFile file(fd, name);
     // A folder opens for reading here, but is no file to read, as on Windows.
     if (FactsOf(file).kind == FileKind::Folder) {
         errno = EISDIR;
-        RaiseLastError(name);
+        RaiseLastError("open", name);
     }
     return file;
 }
@@ -63,26 +64,30 @@ BlockFile OpenExisting(const std::string& name)
 BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created)
 {
     int fd;
+    const char* step;
     for (;;) {
+        step = "create";
         fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | OpenFlags, 0666);
         created = fd >= 0;
         if (created || errno != EEXIST) break;
+        step = "open";
         fd = ::open(name.c_str(), O_WRONLY | OpenFlags);
         if (fd >= 0 || errno != ENOENT) break;
         // Removed between the two opens: try to create it again.
     }
-    if (fd < 0) RaiseLastError(name);
+    if (fd < 0) RaiseLastError(step, name);
     BlockFile file(fd, name);
     if (sharing == Sharing::Exclusive && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) throw FileInUse(FileNamePart(name));
-        RaiseLastError(name);
+        RaiseLastError("lock", name);
     }
     return file;
 }
 
 void CutFile(BlockFile& file, std::int64_t length)
 {
-    if (::ftruncate(static_cast<int>(file.handle_), static_cast<off_t>(length)) != 0) RaiseLastError(file.name_);
+    if (::ftruncate(static_cast<int>(file.handle_), static_cast<off_t>(length)) != 0)
+        RaiseLastError(length == 0 ? "empty" : "shorten", file.name_);
 }
 
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
@@ -90,7 +95,7 @@ std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
     ssize_t got;
     do got = ::read(static_cast<int>(file.handle_), buffer, count);
     while (got < 0 && errno == EINTR);
-    if (got < 0) RaiseLastError(file.name_);
+    if (got < 0) RaiseLastError("read", file.name_);
     return static_cast<std::size_t>(got);
 }
 
@@ -100,7 +105,7 @@ std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
     ssize_t put;
     do put = ::write(static_cast<int>(file.handle_), buffer, count);
     while (put < 0 && errno == EINTR);
-    if (put < 0) RaiseLastError(file.name_);
+    if (put < 0) RaiseLastError("write", file.name_);
     return static_cast<std::size_t>(put);
 }
 
@@ -115,20 +120,20 @@ void FlushFile(BlockFile& file)
     int result;
     do result = ::fdatasync(static_cast<int>(file.handle_));
     while (result != 0 && errno == EINTR);
-    if (result != 0) RaiseLastError(file.name_);
+    if (result != 0) RaiseLastError("save", file.name_);
 }
 
 FileFacts FactsOf(BlockFile& file)
 {
     struct stat info {};
-    if (::fstat(static_cast<int>(file.handle_), &info) != 0) RaiseLastError(file.name_);
+    if (::fstat(static_cast<int>(file.handle_), &info) != 0) RaiseLastError("examine", file.name_);
     return FactsFrom(info);
 }
 
 void CloseFile(BlockFile& file)
 {
     const int fd = static_cast<int>(std::exchange(file.handle_, BlockFile::ClosedHandle));
-    if (::close(fd) != 0 && errno != EINTR) RaiseLastError(file.name_);
+    if (::close(fd) != 0 && errno != EINTR) RaiseLastError("close", file.name_);
 }
 
 void BlockFile::Release(std::intptr_t handle) noexcept
@@ -168,13 +173,13 @@ void FlushFolderOf(const std::string& name)
 {
     const std::string folderName = FolderOf(name);
     const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) RaiseLastError(folderName);
+    if (folder < 0) RaiseLastError("open the folder", folderName);
     const int result = ::fsync(folder);
     const int error = errno;
     ::close(folder);
     // A file system that keeps no folder on a disk has nothing to flush.
     if (result != 0 && error != EINVAL) {
         errno = error;
-        RaiseLastError(folderName);
+        RaiseLastError("save the folder", folderName);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <unistd.h>
 #include <vector>
 
@@ -16,7 +17,9 @@ std::string CurrentFolder()
 {
     std::vector<char> buffer(PATH_MAX);
     while (::getcwd(buffer.data(), buffer.size()) == nullptr) {
-        if (errno != ERANGE) throw EInOutError(WindowsErrorCode(errno, "."));
+        if (errno != ERANGE)
+            throw EInOutError(WindowsErrorCode(errno, "."),
+                              std::string("Cannot find the current folder: ") + std::strerror(errno));
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();

@@ -1,8 +1,11 @@
-// POSIX errors in the numbering of Windows, so that a user sees the same messages on every
-// platform.
+// POSIX errors as failures: the code in the numbering of Windows, so that the program decides
+// alike on every platform, and the message in the words of this system.
 #include "PosixErrors.h"
 
+#include "FileNameHandler.h"
+
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -63,3 +66,9 @@ std::uint32_t WindowsErrorCode(int error, const std::string& name)
     }
 }
 
+EInOutError FileStepFailure(const std::string& step, int error, const std::string& name)
+{
+    // A folder given with its path ("/") has no name part: it is named whole.
+    const std::string shown = FileNamePart(name).empty() ? name : FileNamePart(name);
+    return EInOutError(WindowsErrorCode(error, name), "Cannot " + step + " “" + shown + "”: " + std::strerror(error));
+}

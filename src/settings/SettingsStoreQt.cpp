@@ -1,6 +1,6 @@
 // The settings on Linux: the INI file that QSettings keeps for organisation "Oxwald",
 // application "Tesselo". Reads fall back from the user's file to the machine-wide one;
-// writes go to the user's file.
+// writes go to the user's file. A failure names the file it concerns.
 #include "SettingsStore.h"
 
 #include "startup/Failures.h"
@@ -11,16 +11,27 @@ namespace {
 
 constexpr const char* ValueName = "MaxSize";
 
+// The failure with the file it concerns: "Failed to set data for 'MaxSize' in “/home/…”".
+ERegistryException InFile(const ERegistryException& failure, const QSettings& settings)
+{
+    return ERegistryException(failure.Message() + " in “" + settings.fileName().toStdString() + "”");
+}
+
 }  // namespace
 
 std::string LoadMaxSize()
 {
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Oxwald", "Tesselo");
-    if (settings.status() != QSettings::NoError) throw FailedToGetData(ValueName);
-    const QVariant value = settings.value(ValueName);
-    if (!value.isValid()) return {};
-    if (value.typeId() != QMetaType::QString) throw InvalidDataType(ValueName);
-    return value.toString().toStdString();
+    // Each file read on its own, so that a failure names the one at fault.
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        QSettings settings(QSettings(QSettings::IniFormat, scope, "Oxwald", "Tesselo").fileName(),
+                           QSettings::IniFormat);
+        if (settings.status() != QSettings::NoError) throw InFile(FailedToGetData(ValueName), settings);
+        const QVariant value = settings.value(ValueName);
+        if (!value.isValid()) continue;
+        if (value.typeId() != QMetaType::QString) throw InFile(InvalidDataType(ValueName), settings);
+        return value.toString().toStdString();
+    }
+    return {};
 }
 
 void SaveMaxSize(const std::string& text)
@@ -28,5 +39,5 @@ void SaveMaxSize(const std::string& text)
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Oxwald", "Tesselo");
     settings.setValue(ValueName, QString::fromStdString(text));
     settings.sync();
-    if (settings.status() != QSettings::NoError) throw FailedToSetData(ValueName);
+    if (settings.status() != QSettings::NoError) throw InFile(FailedToSetData(ValueName), settings);
 }

@@ -2,6 +2,7 @@
 
 #include "CommandLine.h"
 #include "Tesselo.h"
+#include "toolkit/Application.h"
 
 namespace {
 
@@ -17,5 +18,8 @@ std::string CommandArgument(int n)
 int StartTesseloWithArguments(std::vector<std::string> arguments)
 {
     runArguments = std::move(arguments);
+    // A Linux program's file is named in lower case ("tesselo"), which would give every run but
+    // the split a title in lower case: the program goes by its own name in every run.
+    Application::SetTitle("Tesselo");
     return StartTesselo();
 }

@@ -10,6 +10,8 @@ __attribute__((noinline)) Exception::Exception(const std::string& message)
 
 EInOutError::EInOutError(std::uint32_t code) : Exception(InOutErrorMessage(code)), code_(code) {}
 
+EInOutError::EInOutError(std::uint32_t code, const std::string& message) : Exception(message), code_(code) {}
+
 std::string InOutErrorMessage(std::uint32_t code)
 {
     switch (code) {

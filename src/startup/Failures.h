@@ -34,10 +34,11 @@ TESSELO_FAILURE_KIND(EOutOfMemory, EHeapException);
 #undef TESSELO_FAILURE_KIND
 
 // A failed file operation, with the code the operating system gave for it (or one of the
-// file layer's own codes 100 to 106).
+// file layer's own codes 100 to 106), and the message of that code or one of its own.
 class EInOutError : public Exception {
 public:
     explicit EInOutError(std::uint32_t code);
+    EInOutError(std::uint32_t code, const std::string& message);
     std::uint32_t ErrorCode() const { return code_; }
     const char* KindName() const override { return "EInOutError"; }
 

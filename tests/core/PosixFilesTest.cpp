@@ -1,14 +1,16 @@
-// What only the POSIX file layer has: the translation of its errors into Windows codes, and
-// the special files and symbolic links that may stand under the name of a piece.
+// What only the POSIX file layer has: its failures, in the system's words and with Windows
+// codes, and the special files and symbolic links that may stand under the name of a piece.
 #include "pieces/BlockFile.h"
 #include "pieces/PieceSet.h"
 #include "pieces/PosixErrors.h"
+#include "pieces/SplitFile.h"
 #include "startup/Failures.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"
 
 #include <cerrno>
+#include <climits>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -91,7 +93,9 @@ TEST(PosixFiles, ASplitNeverWritesThroughALinkToItsSourceNorOpensAFifo)
     }
 }
 
-TEST(PosixFiles, ErrorsGetTheCodesWindowsGivesForTheSameSituation)
+// Each failure carries the code Windows gives for the same situation, which the program acts
+// on, and says in the system's words what went wrong with which file.
+TEST(PosixFiles, AFailedStepNamesTheFileInTheSystemsWordsAndCarriesTheWindowsCode)
 {
     TempFolder folder;
     WriteWholeFile(folder / "file", "x");
@@ -99,14 +103,58 @@ TEST(PosixFiles, ErrorsGetTheCodesWindowsGivesForTheSameSituation)
         int error;
         std::string name;
         std::uint32_t code;
+        const char* message;
     } cases[] = {
-        {ENOENT, folder / "missing", 2},   {ENOENT, folder / "missing/file", 3}, {ENOTDIR, folder / "file/x", 3},
-        {EMFILE, "x", 4},                  {ENFILE, "x", 4},                     {EACCES, "x", 5},
-        {EPERM, "x", 5},                   {EISDIR, "x", 5},                     {EROFS, "x", 5},
-        {ENOSPC, "x", 112},                {ENAMETOOLONG, "x", 206},             {EIO, "x", 1117},
-        {EDQUOT, "x", 1295},               {EPROTO, "x", 31},
+        {ENOENT, folder / "missing", 2, "Cannot read “missing”: No such file or directory"},
+        {ENOENT, folder / "missing/file", 3, "Cannot read “file”: No such file or directory"},
+        {ENOTDIR, folder / "file/x", 3, "Cannot read “x”: Not a directory"},
+        {EMFILE, "x", 4, "Cannot read “x”: Too many open files"},
+        {ENFILE, "x", 4, "Cannot read “x”: Too many open files in system"},
+        {EACCES, "x", 5, "Cannot read “x”: Permission denied"},
+        {EPERM, "x", 5, "Cannot read “x”: Operation not permitted"},
+        {EISDIR, "x", 5, "Cannot read “x”: Is a directory"},
+        {EROFS, "x", 5, "Cannot read “x”: Read-only file system"},
+        {ENOSPC, "x", 112, "Cannot read “x”: No space left on device"},
+        {ENAMETOOLONG, "x", 206, "Cannot read “x”: File name too long"},
+        {EIO, "x", 1117, "Cannot read “x”: Input/output error"},
+        {EDQUOT, "x", 1295, "Cannot read “x”: Disk quota exceeded"},
+        {EPROTO, "x", 31, "Cannot read “x”: Protocol error"},
+        {ENOENT, "/", 2, "Cannot read “/”: No such file or directory"},
     };
-    for (const auto& c : cases) EXPECT_EQ(WindowsErrorCode(c.error, c.name), c.code) << c.error << " " << c.name;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        const EInOutError failure = FileStepFailure("read", c.error, c.name);
+        EXPECT_EQ(failure.ErrorCode(), c.code);
+        EXPECT_EQ(failure.Message(), c.message);
+    }
+}
+
+TEST(PosixFiles, TheSplitSaysWhichStepFailedOnWhichFile)
+{
+    TempFolder folder;
+    // A source whose piece names are one character too long for the file system.
+    const std::string longName(NAME_MAX - 9, 'n');
+    WriteWholeFile(folder / longName, "data");
+    const struct {
+        std::string source;
+        std::uint32_t code;
+        std::string message;
+    } cases[] = {
+        {folder / "missing/report.doc", 3, "Cannot open “report.doc”: No such file or directory"},
+        {folder / longName, 206, "Cannot create “" + longName + ".001.split”: File name too long"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            SplitReceiver toTheEnd;
+            SplitFile(c.source, "1", toTheEnd);
+            ADD_FAILURE() << "no failure";
+        } catch (const EInOutError& failure) {
+            EXPECT_EQ(failure.ErrorCode(), c.code);
+            EXPECT_EQ(failure.Message(), c.message);
+        }
+    }
+    EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
 }
 
 TEST(PosixFiles, RunningOutOfFileHandlesIsTooManyOpenFiles)
@@ -122,13 +170,15 @@ TEST(PosixFiles, RunningOutOfFileHandlesIsTooManyOpenFiles)
 
     std::vector<BlockFile> open;
     std::uint32_t code = 0;
+    std::string message;
     try {
         for (int i = 0; i < 64; ++i) open.push_back(OpenExisting(name));
     } catch (const EInOutError& failure) {
         code = failure.ErrorCode();
+        message = failure.Message();
     }
     open.clear();
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(code, 4u);
-    EXPECT_EQ(InOutErrorMessage(code), "Too many open files");
+    EXPECT_EQ(message, "Cannot open “file”: Too many open files");
 }

@@ -5,7 +5,9 @@
 #include "TestFiles.h"
 
 #include <QSettings>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,18 +60,40 @@ TEST_F(SettingsStoreQt, TheMachineWideValueServesUntilTheUserSavesOne)
     EXPECT_EQ(ReadWholeFile(machine / "Oxwald/Tesselo.ini"), "[General]\nMaxSize=1440\n");
 }
 
+// Each failure names the file it concerns, the user's or the machine-wide one.
 TEST_F(SettingsStoreQt, AValueThatIsNoTextIsAnInvalidDataType)
 {
-    for (const char* stored : {"MaxSize=1, 2\n", "MaxSize=@ByteArray(12)\n"}) {
-        WriteWholeFile(user / "Oxwald/Tesselo.ini", std::string("[General]\n") + stored);
-        EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Invalid data type for 'MaxSize'") << stored;
+    const struct {
+        std::string file;
+        const char* stored;
+    } cases[] = {
+        {user / "Oxwald/Tesselo.ini", "MaxSize=1, 2\n"},
+        {user / "Oxwald/Tesselo.ini", "MaxSize=@ByteArray(12)\n"},
+        {machine / "Oxwald/Tesselo.ini", "MaxSize=1, 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file + ": " + c.stored);
+        WriteWholeFile(c.file, std::string("[General]\n") + c.stored);
+        EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Invalid data type for 'MaxSize' in “" + c.file + "”");
+        std::remove(c.file.c_str());
     }
 }
 
 TEST_F(SettingsStoreQt, AFileThatCannotBeReadFailsToGetData)
 {
-    MakeFolder(user / "Oxwald/Tesselo.ini");
-    EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Failed to get data for 'MaxSize'");
+    for (const std::string& file : {user / "Oxwald/Tesselo.ini", machine / "Oxwald/Tesselo.ini"}) {
+        SCOPED_TRACE(file);
+        MakeFolder(file);
+        EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Failed to get data for 'MaxSize' in “" + file + "”");
+        ::rmdir(file.c_str());
+    }
+}
+
+TEST_F(SettingsStoreQt, TheUsersValueServesWhateverTheMachineWideFileHolds)
+{
+    WriteWholeFile(user / "Oxwald/Tesselo.ini", "[General]\nMaxSize=64\n");
+    MakeFolder(machine / "Oxwald/Tesselo.ini");
+    EXPECT_EQ(LoadMaxSize(), "64");
 }
 
 TEST_F(SettingsStoreQt, AFileThatCannotBeWrittenFailsToSetData)
@@ -77,6 +101,7 @@ TEST_F(SettingsStoreQt, AFileThatCannotBeWrittenFailsToSetData)
     REQUIRE_SPECIAL_FILES();
     const std::string settings = SpecialPath("settings");
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(settings));
-    EXPECT_EQ(MessageOf([] { SaveMaxSize("20"); }), "Failed to set data for 'MaxSize'");
+    EXPECT_EQ(MessageOf([] { SaveMaxSize("20"); }),
+              "Failed to set data for 'MaxSize' in “" + settings + "/Oxwald/Tesselo.ini”");
     EXPECT_EQ(ReadWholeFile(settings + "/Oxwald/Tesselo.ini"), "[General]\nMaxSize=10\n");
 }

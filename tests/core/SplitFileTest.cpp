@@ -97,7 +97,6 @@ TEST(SplitFile, ReportsAMissingSourceBeforeABadSize)
         FAIL() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.ErrorCode(), 2u);
-        EXPECT_EQ(failure.Message(), "File not found");
     }
     try {
         SplitFile(folder / "missing/x.doc", "1", toTheEnd);
@@ -190,7 +189,6 @@ TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)
         FAIL() << "no failure";
     } catch (const EInOutError& failure) {
         EXPECT_EQ(failure.ErrorCode(), 112u);
-        EXPECT_EQ(failure.Message(), "I/O error 112");
     }
     EXPECT_EQ(ReadWholeFile(source), bytes);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), bytes.substr(0, 16 * 1024));

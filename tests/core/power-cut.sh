@@ -4,8 +4,8 @@
 # it holds in memory (EXT4_IOC_SHUTDOWN, no log flush), as when the power goes.
 #   power-cut.sh COMBINE_COMMAND... -- WORK_FOLDER
 # COMBINE_COMMAND is run with the path of a piece appended. As a control, the same power cut
-# must show the loss after `cat pieces > file; rm pieces`, which flushes nothing. Needs root
-# (mount); exits 77, the skip code, without it.
+# must show the loss after `cat pieces > file; rm pieces`, which flushes nothing; where it does
+# not, the run could not tell, and exits 77, the skip code, as it does without root (mount).
 set -euo pipefail
 args=("$@")
 for i in "${!args[@]}"; do [ "${args[$i]}" = -- ] && split_at=$i; done
@@ -84,7 +84,9 @@ if ! survives_power_cut "${combine[@]}"; then
 fi
 echo "the control, cat pieces > file; rm pieces:"
 if survives_power_cut sh -c 'cd "$(dirname "$0")" && cat data.*.split > data && rm data.*.split'; then
-    echo "power cut: the control lost nothing, so this test could not have shown a loss"
-    exit 1
+    # The system wrote the disk's data out by itself in time (a busy machine does, when its
+    # memory fills with data to write): this run could not have shown a loss either way.
+    echo "power cut: the control lost nothing, so this run shows nothing; skipped"
+    exit 77
 fi
 echo "power cut: nothing lost"

@@ -4,9 +4,6 @@
 #include "TesseloRun.h"
 #include "TestFiles.h"
 
-#include "startup/ApplicationTitle.h"
-#include "toolkit/Platform.h"
-
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -49,12 +46,6 @@ struct CombineState {
     int maximum = -1, position = -1;
     bool okEnabled = false, aboutEnabled = false;
 };
-
-// The caption of the program's boxes.
-QString ProgramTitle()
-{
-    return QString::fromStdString(DefaultApplicationTitle(Platform::ProgramFileName()));
-}
 
 CombineState StateOf(QWidget* dialog)
 {
@@ -291,7 +282,7 @@ TEST(CombineDialog, ASetWithAGapIsRefusedWithEveryFileAsItWas)
     EXPECT_TRUE(run.endedByItself);
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].text, "The set is incomplete: data.003.split is missing.");
-    EXPECT_EQ(run.boxes[0].caption, ProgramTitle());
+    EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(run.boxes[0].blockedWindows, QStringList{"Combine"});
     EXPECT_EQ(FolderContents(files.Path()), before);
@@ -356,7 +347,7 @@ TEST(CombineDialog, AnExistingFileIsReplacedOnlyWhenTheUserAnswersYes)
         ASSERT_EQ(run.boxes.size(), 1u);
         const BoxSeen& box = run.boxes[0];
         EXPECT_EQ(box.text, QString::fromStdString(base + " already exists.\n\nReplace it with the joined pieces?"));
-        EXPECT_EQ(box.caption, ProgramTitle());
+        EXPECT_EQ(box.caption, "Tesselo");
         EXPECT_EQ(box.icon, QMessageBox::Question);
         EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(box.defaultButton, QMessageBox::No);
@@ -401,8 +392,8 @@ TEST(CombineDialog, AFailureMidwayLeavesTheJoinAsItStoodAndTheDialogSaysItFailed
     EXPECT_TRUE(run.endedByItself);
     EXPECT_EQ(run.shownWindows, QStringList{"Combine"});
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "I/O error 112.");
-    EXPECT_EQ(run.boxes[0].caption, ProgramTitle());
+    EXPECT_EQ(run.boxes[0].text, "Cannot write “data”: No space left on device.");
+    EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(run.boxes[0].blockedWindows, QStringList{"Combine"});
     // The output holds what was joined up to the failure; every piece is there as it was.

@@ -102,7 +102,7 @@ TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
         {source, "0", "cmdOK", [](QMessageBox& box) { PressKey(&box, Qt::Key_Escape); },
          "'0' is not a valid piece size: enter 1 to 2097151 K."},
         {files / "missing.doc", "2", "txtMaxSize", [](QMessageBox& box) { CloseWithCloseBox(&box); },
-         "File not found."},
+         "Cannot open “missing.doc”: No such file or directory."},
         {source, longText, "cmdOK",
          [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Ok)); },
          QString::fromStdString("'" + longText.substr(0, 60) + "...' is not a valid integer value.")},
@@ -198,7 +198,8 @@ TEST_F(SplitDialog, AFailureWhileTheDialogIsCreatedIsShownBeforeItsWindow)
     EXPECT_EQ(run.stepsTaken, 1u);
     EXPECT_FALSE(windowShownBeforeTheBox);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "Failed to get data for 'MaxSize'");
+    EXPECT_EQ(run.boxes[0].text,
+              QString::fromStdString("Failed to get data for 'MaxSize' in “" + settings.File() + "”."));
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.shownWindows, QStringList{"Tesselo - report.doc"});
 }

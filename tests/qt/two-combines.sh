@@ -60,11 +60,11 @@ done
 winner=$((1 - loser))
 box=$(cat "$work/boxes.$loser")
 case $box in
-"tesselo	data is in use: it is being joined already, or another program holds it.") ;;
-"tesselo	The set is incomplete: data.001.split is missing.") ;;
+"Tesselo	data is in use: it is being joined already, or another program holds it.") ;;
+"Tesselo	The set is incomplete: data.001.split is missing.") ;;
 *) fail "the run that did not join showed: $box" ;;
 esac
-for _ in $(seq 100); do window=$(window_of "${pids[$loser]}" tesselo) && break; sleep 0.05; done
+for _ in $(seq 100); do window=$(window_of "${pids[$loser]}" Tesselo) && break; sleep 0.05; done
 [ -n "${window:-}" ] || fail "the box is not on the screen"
 xdotool windowfocus --sync "$window" key Return
 
