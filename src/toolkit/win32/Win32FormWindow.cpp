@@ -1,5 +1,6 @@
 // Dialogs as native Win32 dialog windows, with standard controls at the pixel positions of
 // their layout tables.
+#include "FocusReturn.h"
 #include "Win32Windows.h"
 
 #include "toolkit/Application.h"
@@ -30,7 +31,7 @@ public:
     }
     void ShowCentred(bool activate) override;
     void BringToFront() override { SetForegroundWindow(window_); }
-    void Hide() override { ShowWindow(window_, SW_HIDE); }
+    void Hide() override;
     bool Visible() const override { return IsWindowVisible(window_) != FALSE; }
     void SetCaption(const std::string& caption) override { SetWindowTextA(window_, caption.c_str()); }
 
@@ -42,6 +43,8 @@ private:
 
     Form& form_;
     HWND window_ = nullptr;
+    // Where the focus was before the window was shown: it goes back there when it is hidden.
+    FocusReturn focusBefore_;
 };
 
 // A dialog template of the frame alone; the controls are added in pixels afterwards.
@@ -183,9 +186,17 @@ void Win32FormWindow::ShowCentred(bool activate)
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
     SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    focusBefore_ = FocusReturn();
     ShowWindow(window_, activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
     if (activate) FocusFirstTabStop(window_);
     UpdateWindow(window_);
+}
+
+void Win32FormWindow::Hide()
+{
+    const bool active = GetActiveWindow() == window_;
+    ShowWindow(window_, SW_HIDE);
+    if (active) focusBefore_.GiveBack();
 }
 
 int Win32FormWindow::ControlWith(unsigned flag) const
