@@ -64,6 +64,13 @@ DWORD FrameExStyle(FormBorder border)
     return border == FormBorder::Dialog ? WS_EX_DLGMODALFRAME : 0;
 }
 
+// A PathEllipsis label is drawn by its dialog (DrawPathEllipsisLabel).
+DWORD LabelStyle(unsigned flags)
+{
+    if (flags & ControlFlag::PathEllipsis) return SS_OWNERDRAW;
+    return flags & ControlFlag::WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
+}
+
 Win32FormWindow* FromHandle(HWND window)
 {
     return reinterpret_cast<Win32FormWindow*>(GetWindowLongPtrA(window, DWLP_USER));
@@ -134,7 +141,7 @@ void Win32FormWindow::CreateControls()
         DWORD style = WS_CHILD | WS_VISIBLE, exStyle = 0;
         switch (control.kind) {
         case ControlKind::Label:
-            style |= SS_NOPREFIX | (control.flags & ControlFlag::WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+            style |= SS_NOPREFIX | LabelStyle(control.flags);
             break;
         case ControlKind::Edit:
             windowClass = "EDIT";
@@ -240,6 +247,11 @@ INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPA
     case WM_SETCURSOR:
         if (!ProgressShown()) return FALSE;
         SetCursor(LoadCursorA(nullptr, IDC_WAIT));
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
+    case WM_DRAWITEM:
+        // The only owner-drawn controls are PathEllipsis labels.
+        DrawPathEllipsisLabel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
         SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
         return TRUE;
     case WM_GETFONT:
