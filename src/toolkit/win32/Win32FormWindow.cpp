@@ -34,6 +34,7 @@ public:
     void Hide() override;
     bool Visible() const override { return IsWindowVisible(window_) != FALSE; }
     void SetCaption(const std::string& caption) override { SetWindowTextA(window_, caption.c_str()); }
+    void SetOffsetFromCentre(int offset) { offsetFromCentre_ = offset; }
 
 private:
     static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -45,6 +46,7 @@ private:
     HWND window_ = nullptr;
     // Where the focus was before the window was shown: it goes back there when it is hidden.
     FocusReturn focusBefore_;
+    int offsetFromCentre_ = 0;
 };
 
 // A dialog template of the frame alone; the controls are added in pixels afterwards.
@@ -191,8 +193,9 @@ void Win32FormWindow::ShowCentred(bool activate)
     RECT bounds{};
     GetWindowRect(window_, &bounds);
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2 + offsetFromCentre_,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2 + offsetFromCentre_, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     focusBefore_ = FocusReturn();
     ShowWindow(window_, activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
     if (activate) FocusFirstTabStop(window_);
@@ -284,4 +287,9 @@ HWND WindowOf(Form& form)
 HWND ControlWindow(Form& form, int control)
 {
     return static_cast<Win32FormWindow&>(form.Window()).Item(control);
+}
+
+void SetOffsetFromCentre(Form& form, int offset)
+{
+    static_cast<Win32FormWindow&>(form.Window()).SetOffsetFromCentre(offset);
 }

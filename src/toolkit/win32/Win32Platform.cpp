@@ -2,6 +2,7 @@
 // failure boxes.
 #include "FocusReturn.h"
 #include "Win32Windows.h"
+#include "WindowSlot.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/Platform.h"
@@ -195,6 +196,9 @@ void SetApplicationTitle(const std::string& title)
 
 void RunMessageLoop(Form& form)
 {
+    // Apart from the windows of other runs open at the same time.
+    const WindowSlot slot;
+    SetOffsetFromCentre(form, slot.Offset());
     mainForm = &form;
     Application::Guard([&] { form.OnShow(); });
     // A window put up while OnShow was busy (the combine's progress) was activated with its
