@@ -1,8 +1,11 @@
 // The combine dialog of "/Combine PIECE", worked through its window: the label, the progress bar
-// and the buttons after a join, after a refused set, after a failure midway and while a long
-// join runs; the question before an existing file is replaced; two runs on one set; its About
-// windows; and what ends up on disk.
+// and the buttons after a join, after a refused set, after a failure midway, while a long join
+// runs and after it is stopped; the question before an existing file is replaced; two runs on
+// one set; its About windows and the focus they give back; a long path in the label; and what
+// ends up on disk.
 #include "Driver.h"
+
+#include "toolkit/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -125,25 +129,20 @@ TEST(CombineDialogRun, WithoutAPathEndsAtOnce)
     EXPECT_EQ(run.ExitCode(), 0u);
 }
 
-// After a failure the dialog shows how far the join got, without "Done.", with both buttons
-// disabled; Enter and Esc do nothing, and only the close box ends the run.
-void ExpectStoppedDialog(TesseloRun& run, HWND dialog, const std::string& base, int position)
+// After a failure the dialog shows how far the join got and says that it failed; OK and About
+// are back, with the focus on OK, and Enter ends the run.
+void ExpectFailedDialog(TesseloRun& run, HWND dialog, const std::string& base, int position)
 {
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) && IsWindowEnabled(dialog); }));
     const CombineView view = Look(dialog);
-    EXPECT_EQ(view.label, "Combining : " + base);
+    EXPECT_EQ(view.label, "Combining : " + base + "\r\nFailed.");
     EXPECT_EQ(view.position, position);
-    EXPECT_FALSE(view.okEnabled);
-    EXPECT_FALSE(view.aboutEnabled);
-
-    const HWND keys = run.Focus() ? run.Focus() : dialog;
-    PressKey(keys, VK_RETURN);
-    PressKey(keys, VK_ESCAPE);
-    ASSERT_TRUE(run.RunsOnFor(1000)) << "a key ended the run";
+    EXPECT_TRUE(view.okEnabled);
+    EXPECT_TRUE(view.aboutEnabled);
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, OKButton); })) << "the focus should be on OK";
     EXPECT_TRUE(run.MessageBoxes().empty());
-    EXPECT_FALSE(Finished(dialog));
 
-    CloseWithCloseBox(dialog);
+    PressKey(run.Focus(), VK_RETURN);
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
 }
@@ -172,8 +171,35 @@ TEST(CombineDialogFailure, ASetWithAGapIsRefusedWithEveryFileAsItWas)
 
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
-    ExpectStoppedDialog(run, dialog, base, 0);
+    ExpectFailedDialog(run, dialog, base, 0);
     EXPECT_EQ(Changes(before, FolderContents(folder.Path())), "");
+}
+
+// A box grows with its longest word: a long file name is broken over lines, whole, so that the
+// box is no wider than the screen.
+TEST(CombineDialogFailure, ABoxThatNamesALongFileIsNoWiderThanTheScreen)
+{
+    TempFolder folder;
+    const std::string name(150, 'W');
+    const std::string base = folder / name;
+    WriteWholeFile(PieceName(base, 1), PatternBytes(500, 1));
+    WriteWholeFile(PieceName(base, 3), PatternBytes(300, 3));
+
+    TesseloRun run("/Combine " + Quoted(PieceName(base, 1)));
+    HWND box = run.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    std::string message = MessageText(box);
+    message.erase(std::remove(message.begin(), message.end(), '\n'), message.end());
+    EXPECT_EQ(message, "The set is incomplete: " + name + ".002.split is missing.");
+    RECT rect{};
+    GetWindowRect(box, &rect);
+    EXPECT_LE(rect.right - rect.left, GetSystemMetrics(SM_CXSCREEN));
+    SaveScreenshot(box, "failure-box-long-name");
+    Click(GetDlgItem(box, IDOK));
+
+    HWND dialog = run.WaitForDialog(CombineCaption);
+    ASSERT_TRUE(dialog);
+    ExpectFailedDialog(run, dialog, base, 0);
 }
 
 // The dialog tests' own full disk (tests/win32/full-disk.sh), emptied; empty when the tests run
@@ -187,8 +213,8 @@ std::string FullDisk()
     return folder;
 }
 
-// The disk fills up while the first piece is copied: the system's error is shown, the bar
-// stands at that piece, and every piece is still there byte for byte.
+// The disk fills up while the first piece is copied: the system's error is shown, the dialog
+// says the join failed with the bar where it stood, and every piece is still there byte for byte.
 TEST(CombineDialogFailure, AFullDiskStopsTheJoinMidwayWithEveryPieceKept)
 {
     const std::string folder = FullDisk();
@@ -208,8 +234,9 @@ TEST(CombineDialogFailure, AFullDiskStopsTheJoinMidwayWithEveryPieceKept)
 
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(Look(dialog).max, 2);
-    ExpectStoppedDialog(run, dialog, base, 1);
+    // A hundred steps to a piece while it is joined.
+    EXPECT_EQ(Look(dialog).max, 200);
+    ExpectFailedDialog(run, dialog, base, 0);
     const std::string output = ReadWholeFile(base);
     EXPECT_EQ(Changes({{"data.001.split", one}, {"data.002.split", two}, {"data", output}}, FolderContents(folder)), "");
     EXPECT_LT(output.size(), one.size());
@@ -327,7 +354,7 @@ TEST(CombineDialogRun, TwoRunsStartedTogetherJoinTheSetOnce)
                                                          R"(is missing\.)")))
             << refusal;
         Click(GetDlgItem(box, IDOK));
-        ExpectStoppedDialog(*runs[other], dialogs[other], base, 0);
+        ExpectFailedDialog(*runs[other], dialogs[other], base, 0);
     }
     Click(DialogItem(dialogs[joiner], OKButton));
     ASSERT_TRUE(runs[joiner]->WaitForExit());
@@ -364,7 +391,7 @@ TEST(CombineDialogRun, WhileOneRunAsksTheOtherFindsTheOutputHeld)
     Click(GetDlgItem(refusal, IDOK));
     HWND refused = runs[refuser]->WaitForDialog(CombineCaption);
     ASSERT_TRUE(refused);
-    ExpectStoppedDialog(*runs[refuser], refused, base, 0);
+    ExpectFailedDialog(*runs[refuser], refused, base, 0);
     std::map<std::string, std::string> held = before;
     held["data"] = "<held>";
     EXPECT_EQ(Changes(held, FolderContents(folder.Path())), "") << "the refused run changed a file";
@@ -415,8 +442,9 @@ TEST(CombineDialogRun, AboutOpensAWindowPerClick)
     EXPECT_EQ(run.ExitCode(), 0u);
 }
 
-// A long join shows its progress as it goes: the window is up, the bar moves and the program
-// answers while the pieces are copied, and keys pressed meanwhile are not acted on, then or later.
+// A long join shows its progress as it goes: the window is up, the bar moves (a hundred steps to
+// a piece) and the program answers while the pieces are copied, and keys pressed meanwhile are
+// not acted on, then or later; at the end the bar counts whole pieces again.
 TEST(CombineDialogRun, ShowsLiveProgressWhileJoining)
 {
     constexpr int Pieces = 200;
@@ -438,15 +466,16 @@ TEST(CombineDialogRun, ShowsLiveProgressWhileJoining)
             EXPECT_FALSE(IsHungAppWindow(dialog));
             const std::string label = Text(DialogItem(dialog, StatusLabel));
             if (label.find("Done.") != std::string::npos) return true;
-            const int position = ProgressPosition(bar);
-            if (IsWindowVisible(dialog) && position > 0 && position < Pieces) {
+            // Read in this order, the label is the one shown while the bar had this range.
+            const int max = ProgressMax(bar), position = ProgressPosition(bar);
+            if (IsWindowVisible(dialog) && max == Pieces * 100 && position > 0 && position < max) {
                 positionsWhileJoining.insert(position);
-                EXPECT_EQ(ProgressMax(bar), Pieces);
                 EXPECT_EQ(label, "Combining : " + base);
-                if (!keysPressed && position < Pieces / 2) {
-                    // Enter would click OK once it is enabled; Alt+F4 would close the window.
-                    PressKey(dialog, VK_RETURN);
-                    PressSystemKey(dialog, VK_F4);
+                if (!keysPressed && position < Pieces * 50) {
+                    // Enter would click OK once it is enabled, Space the button with the focus.
+                    const HWND keys = run.Focus() ? run.Focus() : dialog;
+                    PressKey(keys, VK_RETURN);
+                    PressKey(keys, VK_SPACE);
                     keysPressed = true;
                 }
             }
@@ -458,12 +487,219 @@ TEST(CombineDialogRun, ShowsLiveProgressWhileJoining)
 
     ASSERT_TRUE(run.RunsOnFor(1000)) << "a key pressed during the join ended the run";
     EXPECT_TRUE(Finished(dialog));
+    EXPECT_EQ(Look(dialog).max, Pieces);
     EXPECT_EQ(Look(dialog).position, Pieces);
     EXPECT_EQ(std::filesystem::file_size(base), static_cast<std::uintmax_t>(Pieces) * bytes.size());
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"big.bin"});
     Click(DialogItem(dialog, OKButton));
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
+}
+
+// How a person stops a join.
+enum class StopJoin { CloseBox, AltF4, Escape };
+
+struct StoppingJoin {
+    const char* name;
+    StopJoin how;
+};
+
+class StoppedJoin : public ::testing::TestWithParam<StoppingJoin> {};
+
+// Stopped once the bar is past the first piece, the join leaves the output with exactly the
+// pieces joined before the one it was copying, and every piece from that one on as it was; the
+// label says which remain, and OK and About are back with the focus on OK.
+TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
+{
+    constexpr int Pieces = 200;
+    TempFolder folder;
+    const std::string base = folder / "big.bin";
+    std::vector<std::string> pieces;
+    for (int ordinal = 1; ordinal <= Pieces; ++ordinal) {
+        pieces.push_back(PatternBytes(16 * 1024, ordinal));
+        WriteWholeFile(PieceName(base, ordinal), pieces.back());
+    }
+
+    TesseloRun run("/Combine " + Quoted(PieceName(base, 1)));
+    HWND dialog = run.WaitForDialog(CombineCaption);
+    ASSERT_TRUE(dialog);
+    HWND bar = DialogItem(dialog, ProgressBar);
+    ASSERT_TRUE(WaitUntil([&] { return ProgressMax(bar) == Pieces * 100 && ProgressPosition(bar) >= 100; }))
+        << "the label reads " << Text(DialogItem(dialog, StatusLabel));
+    // The piece being copied when the stop was asked for: it and all after it remain.
+    const int copying = ProgressPosition(bar) / 100 + 1;
+    const HWND keys = run.Focus() ? run.Focus() : dialog;
+    switch (GetParam().how) {
+    case StopJoin::CloseBox: CloseWithCloseBox(dialog); break;
+    case StopJoin::AltF4: PressSystemKey(keys, VK_F4); break;
+    case StopJoin::Escape: PressKey(keys, VK_ESCAPE); break;
+    }
+
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, OKButton)) != FALSE; }));
+    const std::string label = Text(DialogItem(dialog, StatusLabel));
+    std::smatch said;
+    ASSERT_TRUE(std::regex_match(label, said,
+                                 std::regex(R"(Combining : (.+)\r\nStopped\. (?:Pieces (\d+) to (\d+) remain|Piece (\d+) remains)\.)")))
+        << label;
+    EXPECT_EQ(said[1], base);
+    const int firstLeft = std::stoi(said[2].matched ? said[2] : said[4]);
+    const int lastLeft = std::stoi(said[3].matched ? said[3] : said[4]);
+    EXPECT_EQ(lastLeft, Pieces);
+    EXPECT_EQ(said[4].matched, firstLeft == Pieces);
+    EXPECT_GE(firstLeft, copying);
+    EXPECT_TRUE(run.MessageBoxes().empty());
+    EXPECT_TRUE(IsWindowEnabled(DialogItem(dialog, AboutButton)));
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, OKButton); })) << "the focus should be on OK";
+
+    std::map<std::string, std::string> left;
+    for (int ordinal = 1; ordinal < firstLeft; ++ordinal) left["big.bin"] += pieces[ordinal - 1];
+    for (int ordinal = firstLeft; ordinal <= Pieces; ++ordinal)
+        left[PieceName("big.bin", ordinal)] = pieces[ordinal - 1];
+    EXPECT_EQ(Changes(left, FolderContents(folder.Path())), "");
+
+    PressKey(run.Focus(), VK_RETURN);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0u);
+    EXPECT_EQ(Changes(left, FolderContents(folder.Path())), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedJoin,
+                         ::testing::Values(StoppingJoin{"CloseBox", StopJoin::CloseBox},
+                                           StoppingJoin{"AltF4", StopJoin::AltF4},
+                                           StoppingJoin{"Escape", StopJoin::Escape}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An About window opened from the combine dialog by the keyboard gives the focus back to the
+// About button when it is closed, however that is done, so that the keys work in the combine
+// dialog again.
+TEST(CombineDialogRun, AnAboutWindowGivesTheFocusBackWhenClosed)
+{
+    TempFolder folder;
+    TesseloRun run("/Combine " + Quoted(PieceName(folder / "none", 1)));
+    HWND dialog = run.WaitForDialog(CombineCaption);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); }));
+    const HWND ok = DialogItem(dialog, OKButton), aboutButton = DialogItem(dialog, AboutButton);
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == ok; }));
+    PressKey(ok, VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == aboutButton; }));
+
+    using Close = void (*)(HWND about);
+    const struct {
+        const char* how;
+        Close close;
+    } cases[] = {
+        {"Enter", [](HWND about) { PressKey(DialogItem(about, AboutOKButton), VK_RETURN); }},
+        {"Esc", [](HWND about) { PressKey(DialogItem(about, AboutOKButton), VK_ESCAPE); }},
+        {"a click on OK", [](HWND about) { ClickWithMouse(DialogItem(about, AboutOKButton)); }},
+        {"the close box", [](HWND about) { CloseWithCloseBox(about); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        PressKey(run.Focus(), VK_RETURN);
+        ASSERT_TRUE(WaitUntil([&] { return run.Dialogs(AboutCaption).size() == 1; })) << "no About window";
+        const HWND about = run.Dialogs(AboutCaption).front();
+        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(about, AboutOKButton); }))
+            << "the focus should be on the About window's OK";
+        c.close(about);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(about); })) << "the About window is still up";
+        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == aboutButton; }))
+            << "the focus should be back on the About button, not on window " << run.Focus();
+    }
+
+    PressKey(run.Focus(), VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == ok; }));
+    PressKey(run.Focus(), VK_RETURN);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0u);
+}
+
+// Which pixels of a picture are drawn in another colour than its background.
+std::vector<bool> Ink(const Picture& picture, std::uint32_t background)
+{
+    std::vector<bool> ink;
+    for (std::uint32_t pixel : picture.pixels) ink.push_back(pixel != background);
+    return ink;
+}
+
+// A line of text as the dialog font draws it, black on white.
+Picture Drawing(const std::string& text)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT font = CreateFontA(-DialogFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                             DialogFontName);
+    HGDIOBJ previousFont = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
+    SetTextColor(dc, RGB(0, 0, 0));
+    SetBkColor(dc, RGB(255, 255, 255));
+    RECT all{0, 0, size.cx, size.cy};
+    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &all, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    GdiFlush();
+    Picture picture{size.cx, size.cy, {}};
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    for (int i = 0; i < size.cx * size.cy; ++i) picture.pixels.push_back(pixels[i] & 0xFFFFFF);
+    SelectObject(dc, previousBitmap);
+    SelectObject(dc, previousFont);
+    DeleteObject(bitmap);
+    DeleteObject(font);
+    DeleteDC(dc);
+    return picture;
+}
+
+// Where a text is drawn in a picture of a label, pixel for pixel, as the top-left corner of
+// its line; nothing when it is not drawn whole.
+std::optional<POINT> FindText(const Picture& label, const std::string& text)
+{
+    const Picture drawing = Drawing(text);
+    const std::vector<bool> want = Ink(drawing, 0xFFFFFF), have = Ink(label, label.At(label.width - 1, label.height - 1));
+    for (int top = 0; top + drawing.height <= label.height; ++top)
+        for (int left = 0; left + drawing.width <= label.width; ++left) {
+            bool same = true;
+            for (int y = 0; same && y < drawing.height; ++y)
+                for (int x = 0; same && x < drawing.width; ++x)
+                    same = want[y * drawing.width + x] == have[(top + y) * label.width + left + x];
+            if (same) return POINT{left, top};
+        }
+    return std::nullopt;
+}
+
+// A path too wide for the label is drawn shortened in the middle, so that the file name shows:
+// the line keeps its start and ends with "..." and the file name; the label's text stays whole.
+TEST(CombineDialogRun, TheLabelOfALongPathShowsItsFileName)
+{
+    TempFolder folder;
+    const std::string inner = folder / std::string(60, 'f');
+    MakeFolder(inner);
+    const std::string base = inner + "\\holiday-film.mkv";
+    // No pieces: the join is done at once.
+    TesseloRun run("/Combine " + Quoted(PieceName(base, 1)));
+    HWND dialog = run.WaitForDialog(CombineCaption);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); }));
+    HWND label = DialogItem(dialog, StatusLabel);
+    EXPECT_EQ(Text(label), "Combining : " + base + "\r\nDone.");
+
+    const Picture drawn = PictureOf(label);
+    ASSERT_FALSE(drawn.pixels.empty()) << "the label could not be seen on the screen";
+    ASSERT_GT(Drawing("Combining : " + base).width, drawn.width) << "the whole line fits: nothing to shorten";
+    const std::optional<POINT> start = FindText(drawn, "Combining : " + base.substr(0, 3));
+    const std::optional<POINT> end = FindText(drawn, "...\\holiday-film.mkv");
+    const std::optional<POINT> done = FindText(drawn, "Done.");
+    ASSERT_TRUE(start && end && done) << "drawn: the start " << bool(start) << ", the file name " << bool(end)
+                                      << ", Done. " << bool(done) << "; see " << SaveScreenshot(label, "long-path-label");
+    EXPECT_EQ(start->x, 0);
+    EXPECT_EQ(end->y, start->y) << "the file name is on the first line";
+    EXPECT_GT(end->x, start->x);
+    EXPECT_EQ(done->x, 0);
+    EXPECT_GT(done->y, start->y);
+    SaveScreenshot(label, "long-path-label");
 }
 
 }  // namespace

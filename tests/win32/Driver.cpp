@@ -334,3 +334,62 @@ void CloseWithCloseBox(HWND window)
 {
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
+
+namespace {
+
+// Mouse input at the middle of a window, given to the system as a person's hand gives it.
+void MouseInput(HWND window, std::initializer_list<DWORD> buttons)
+{
+    if (!window) throw std::runtime_error("no window to move the mouse to");
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    // Absolute positions run from 0 to 65535 across the screen.
+    const auto scale = [](LONG at, int extent) { return static_cast<LONG>((at * 65536 + extent / 2) / extent); };
+    std::vector<INPUT> inputs(1 + buttons.size());
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        inputs[i].type = INPUT_MOUSE;
+        inputs[i].mi.dx = scale((rect.left + rect.right) / 2, GetSystemMetrics(SM_CXSCREEN));
+        inputs[i].mi.dy = scale((rect.top + rect.bottom) / 2, GetSystemMetrics(SM_CYSCREEN));
+        inputs[i].mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (i ? buttons.begin()[i - 1] : 0);
+    }
+    if (SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)) != inputs.size())
+        throw std::runtime_error("the mouse input was not taken");
+}
+
+}  // namespace
+
+void ClickWithMouse(HWND control)
+{
+    MouseInput(control, {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP});
+}
+
+void MoveMouseTo(HWND window)
+{
+    MouseInput(window, {});
+}
+
+HCURSOR CursorShown()
+{
+    CURSORINFO info{};
+    info.cbSize = sizeof info;
+    return GetCursorInfo(&info) ? info.hCursor : nullptr;
+}
+
+bool AnswersWithin(HWND window, UINT milliseconds)
+{
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, milliseconds, &result) != 0;
+}
+
+void AskToRedraw(HWND window)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+}
+
+bool Redrawn(HWND window)
+{
+    if (GetUpdateRect(window, nullptr, FALSE)) return false;
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetUpdateRect(child, nullptr, FALSE)) return false;
+    return true;
+}

@@ -94,9 +94,31 @@ void PressKey(HWND target, WORD virtualKey);
 void PressSystemKey(HWND target, WORD virtualKey);
 void Type(HWND target, const std::string& text);
 void Click(HWND button);
+// A click of the left mouse button in the middle of a control, given to the system as a
+// person's hand gives it (SendInput): it goes to whatever window lies under the pointer.
+void ClickWithMouse(HWND control);
+// Moves the mouse pointer to the middle of a window, the same way.
+void MoveMouseTo(HWND window);
+// The mouse pointer as the program in front shows it.
+HCURSOR CursorShown();
 // The close box in the title bar.
 void CloseWithCloseBox(HWND window);
 
+// True when the window's thread answers a message within the limit: it is not hung.
+bool AnswersWithin(HWND window, UINT milliseconds);
+// Asks for a window and all its controls to be drawn again, as when it is uncovered on the
+// screen; Redrawn is true once all of it has been drawn since.
+void AskToRedraw(HWND window);
+bool Redrawn(HWND window);
+
+// The pixels of a window's client area, each 0xRRGGBB, a row at a time from the top.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::uint32_t At(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+// The client area as it is on the screen once its drawing has settled; empty when it did not.
+Picture PictureOf(HWND window);
 // Writes a picture of a window's client area as it is on the screen to NAME.png in the
 // screenshot folder, once its drawing has settled; returns the file's path, or empty when it
 // could not be taken.

@@ -132,6 +132,7 @@ struct DialogCase {
     const FormLayout* layout;
     const char* switchWord;  // with a path in a fresh folder, unless empty
     const char* file;        // what that path names
+    const char* caption;     // the window's caption
 };
 
 class DialogLayout : public ::testing::TestWithParam<DialogCase> {};
@@ -152,7 +153,7 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
         StoreMaxSize("1440");
     }
     TesseloRun run(switchWord.empty() ? "" : switchWord + " \"" + file + "\"");
-    HWND dialog = run.WaitForDialog(layout.caption);
+    HWND dialog = run.WaitForDialog(GetParam().caption);
     ASSERT_TRUE(dialog);
     // Settled: every tab stop is enabled (the combine dialog's once its join is over).
     ASSERT_TRUE(WaitUntil([&] {
@@ -170,7 +171,7 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
     GetWindowRect(dialog, &frame);
     EXPECT_EQ(frame.left, (GetSystemMetrics(SM_CXSCREEN) - (frame.right - frame.left)) / 2) << "centred";
     EXPECT_EQ(frame.top, (GetSystemMetrics(SM_CYSCREEN) - (frame.bottom - frame.top)) / 2) << "centred";
-    std::printf("%s: client %ldx%ld (table %dx%d)\n", layout.caption, client.cx, client.cy, layout.clientWidth,
+    std::printf("%s: client %ldx%ld (table %dx%d)\n", GetParam().caption, client.cx, client.cy, layout.clientWidth,
                 layout.clientHeight);
 
     const DialogFontMeasure measure;
@@ -223,9 +224,10 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayout,
-                         ::testing::Values(DialogCase{"split", &SplitSizeLayout, "/Split", "report.doc"},
-                                           DialogCase{"combine", &CombineLayout, "/Combine", "none.001.split"},
-                                           DialogCase{"about", &AboutLayout, "", ""}),
+                         ::testing::Values(DialogCase{"split", &SplitSizeLayout, "/Split", "report.doc",
+                                                      "Tesselo - report.doc"},
+                                           DialogCase{"combine", &CombineLayout, "/Combine", "none.001.split", "Combine"},
+                                           DialogCase{"about", &AboutLayout, "", "", "About Tesselo 1.1.0"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

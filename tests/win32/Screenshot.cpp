@@ -1,5 +1,5 @@
-// Pictures of the program's windows for people to look at: the screen's pixels under a window,
-// written as a PNG with stored (uncompressed) deflate blocks.
+// Pictures of the program's windows: the screen's pixels under a window, for a test to read, or
+// written as a PNG with stored (uncompressed) deflate blocks for people to look at.
 #include "Driver.h"
 
 #include <algorithm>
@@ -74,67 +74,81 @@ std::string Png(int width, int height, const std::string& rows)
            Chunk("IEND", "");
 }
 
-// The screen's pixels in a rectangle, as PNG rows.
-std::string ScreenRows(const RECT& rect)
+// The screen's pixels in a rectangle.
+Picture ScreenPixels(const RECT& rect)
 {
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    Picture picture{rect.right - rect.left, rect.bottom - rect.top, {}};
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // top row first
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ previous = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    BitBlt(memory, 0, 0, picture.width, picture.height, screen, rect.left, rect.top, SRCCOPY);
     GdiFlush();
-
-    std::string rows;
-    rows.reserve(static_cast<std::size_t>(height) * (width * 3 + 1));
-    const auto* pixels = static_cast<const unsigned char*>(bits);
-    for (int y = 0; y < height; ++y) {
-        rows += '\0';
-        for (int x = 0; x < width; ++x) {
-            const unsigned char* bgra = pixels + (static_cast<std::size_t>(y) * width + x) * 4;
-            rows += static_cast<char>(bgra[2]);
-            rows += static_cast<char>(bgra[1]);
-            rows += static_cast<char>(bgra[0]);
-        }
-    }
+    const auto* pixels = static_cast<const std::uint32_t*>(bits);
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(picture.width) * picture.height; ++i)
+        picture.pixels.push_back(pixels[i] & 0xFFFFFF);
     SelectObject(memory, previous);
     DeleteObject(bitmap);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+    return picture;
+}
+
+// PNG rows of RGB pixels.
+std::string PngRows(const Picture& picture)
+{
+    std::string rows;
+    rows.reserve(static_cast<std::size_t>(picture.height) * (picture.width * 3 + 1));
+    for (int y = 0; y < picture.height; ++y) {
+        rows += '\0';
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t rgb = picture.At(x, y);
+            rows += static_cast<char>(rgb >> 16);
+            rows += static_cast<char>(rgb >> 8);
+            rows += static_cast<char>(rgb);
+        }
+    }
     return rows;
 }
 
 }  // namespace
 
-std::string SaveScreenshot(HWND window, const std::string& name)
+Picture PictureOf(HWND window)
 {
     // The client area: without a window manager (Xvfb here) nobody draws the title bar and the
     // frame, and the screen shows there whatever lies below. The picture is taken once two looks
     // in a row agree on the window's place and on its pixels, so that it has been placed and drawn.
     RECT rect{}, previousRect{};
-    std::string rows, previousRows;
+    Picture picture, previousPicture;
     const bool settled = WaitUntil(
         [&] {
             previousRect = rect;
-            previousRows = rows;
+            previousPicture = picture;
             if (!GetClientRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top) return false;
             MapWindowPoints(window, HWND_DESKTOP, reinterpret_cast<POINT*>(&rect), 2);
-            rows = ScreenRows(rect);
-            return EqualRect(&rect, &previousRect) && rows == previousRows;
+            picture = ScreenPixels(rect);
+            return EqualRect(&rect, &previousRect) && picture.pixels == previousPicture.pixels;
         },
         5000);
-    if (!settled) return {};
+    return settled ? picture : Picture{};
+}
+
+std::string SaveScreenshot(HWND window, const std::string& name)
+{
+    const Picture picture = PictureOf(window);
+    if (picture.pixels.empty()) return {};
     const std::string folder = HostPath(TESSELO_SCREENSHOT_DIR);
     std::filesystem::create_directories(folder);
     const std::string path = folder + "\\" + name + ".png";
-    std::ofstream(path, std::ios::binary) << Png(rect.right - rect.left, rect.bottom - rect.top, rows);
+    std::ofstream(path, std::ios::binary) << Png(picture.width, picture.height, PngRows(picture));
     return path;
 }

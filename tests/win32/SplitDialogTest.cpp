@@ -1,11 +1,14 @@
 // The split-size dialog of "/Split FILE", worked through its window: the remembered size,
-// typing, Enter, Esc, Tab, Cancel, the close box and Alt+F4, the failure box, and what ends up
-// on disk and in the registry.
+// typing, Enter, Esc, Tab, Cancel, the close box and Alt+F4, the failure box and the focus after
+// it, a long split followed and stopped, the dialogs of runs open together, and what ends up on
+// disk and in the registry.
 #include "Driver.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <regex>
 
 namespace {
 
@@ -20,10 +23,10 @@ protected:
     void TearDown() override { ForgetMaxSize(); }
 
     // Waits until the run's dialog is up with the focus in the size field, which is when a
-    // person would start typing.
-    HWND Open(TesseloRun& run)
+    // person would start typing. Its caption names the file it splits.
+    HWND Open(TesseloRun& run, const std::string& caption = "Tesselo - report.doc")
     {
-        HWND dialog = run.WaitForDialog("Tesselo");
+        HWND dialog = run.WaitForDialog(caption);
         if (!dialog) return nullptr;
         field = DialogItem(dialog, MaxSizeField);
         WaitUntil([&] { return run.Focus() == field; });
@@ -116,15 +119,16 @@ INSTANTIATE_TEST_SUITE_P(Sizes, TypedSizeSplit,
 
 struct FailedSplit {
     const char* name;
-    const char* typed;
+    std::string typed;
     bool sourceExists;
-    const char* message;
+    std::string message;
 };
 
 class FailedSplitDialog : public SplitDialog, public ::testing::WithParamInterface<FailedSplit> {};
 
-// The failure box comes up captioned with the title of a split run; once it is dismissed the
-// dialog is back as it was, nothing is written or remembered, and Esc still ends the run.
+// The failure box comes up captioned with the title of a split run. Once it is dismissed by a
+// click on its OK button, the dialog is back as it was, with the focus in the size field and its
+// text selected; nothing is written or remembered, and Esc ends the run.
 TEST_P(FailedSplitDialog, ShowsTheFailureAndStaysOpen)
 {
     if (GetParam().sourceExists) WriteWholeFile(source, bytes);
@@ -139,11 +143,14 @@ TEST_P(FailedSplitDialog, ShowsTheFailureAndStaysOpen)
     HWND box = run.WaitForMessageBox();
     ASSERT_TRUE(box) << "no failure box";
     EXPECT_EQ(Caption(box), "Tesselo");
-    EXPECT_EQ(MessageText(box), GetParam().message);
+    std::string message = MessageText(box);
+    // A word too long for a line is broken over lines.
+    message.erase(std::remove(message.begin(), message.end(), '\n'), message.end());
+    EXPECT_EQ(message, GetParam().message);
     EXPECT_FALSE(IsWindowEnabled(dialog)) << "the dialog takes no input while the box is up";
     SaveScreenshot(box, std::string("failure-box-") + GetParam().name);
 
-    Click(GetDlgItem(box, IDOK));
+    ClickWithMouse(GetDlgItem(box, IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(dialog); }));
     EXPECT_TRUE(IsWindowVisible(dialog));
     EXPECT_EQ(Text(field), GetParam().typed);
@@ -151,6 +158,10 @@ TEST_P(FailedSplitDialog, ShowsTheFailureAndStaysOpen)
     EXPECT_EQ(StoredMaxSize(), "7");
 
     ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; })) << "the focus should be back in the size field";
+    DWORD selectionStart = 99, selectionEnd = 99;
+    SendMessageA(field, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart), reinterpret_cast<LPARAM>(&selectionEnd));
+    EXPECT_EQ(selectionStart, 0u);
+    EXPECT_EQ(selectionEnd, GetParam().typed.size()) << "the whole text should be selected";
     PressKey(run.Focus(), VK_ESCAPE);
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
@@ -158,16 +169,44 @@ TEST_P(FailedSplitDialog, ShowsTheFailureAndStaysOpen)
     EXPECT_TRUE(Pieces().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, FailedSplitDialog,
-                         ::testing::Values(FailedSplit{"NotANumber", "12a", true, "'12a' is not a valid integer value."},
-                                           FailedSplit{"MissingSource", "5", false, "File not found."}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const std::string LongText(100, 'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedSplitDialog,
+    ::testing::Values(FailedSplit{"NotANumber", "12a", true, "'12a' is not a valid integer value."},
+                      FailedSplit{"MissingSource", "5", false, "File not found."},
+                      // Quoted up to 60 characters.
+                      FailedSplit{"LongText", LongText, true,
+                                  "'" + LongText.substr(0, 60) + "...' is not a valid integer value."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A remembered text longer than 255 characters is no size anyone typed: the field stays empty.
+TEST_F(SplitDialog, ARememberedSizeIsShownUpTo255Characters)
+{
+    WriteWholeFile(source, bytes);
+    const struct {
+        std::string remembered, shown;
+    } cases[] = {
+        {std::string(255, '7'), std::string(255, '7')},
+        {std::string(256, '7'), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.remembered.size());
+        StoreMaxSize(c.remembered);
+        TesseloRun run(SplitArguments());
+        ASSERT_TRUE(Open(run));
+        EXPECT_EQ(Text(field), c.shown);
+        PressKey(run.Focus(), VK_ESCAPE);
+        ASSERT_TRUE(run.WaitForExit());
+        EXPECT_EQ(StoredMaxSize(), c.remembered);
+    }
+}
 
 TEST_F(SplitDialog, WithoutAPathOKDoesNothing)
 {
     StoreMaxSize("9");
     TesseloRun run("/Split");
-    HWND dialog = Open(run);
+    HWND dialog = Open(run, "Tesselo");
     ASSERT_TRUE(dialog);
     EXPECT_EQ(Text(field), "9");
     PressKey(run.Focus(), VK_RETURN);
@@ -227,5 +266,144 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingSplitDialog,
                                            Leaving{"EnterOnCancel", Leave::EnterOnCancel},
                                            Leaving{"CloseBox", Leave::CloseBox}, Leaving{"AltF4", Leave::AltF4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the split-size dialog says in its caption while it splits FILE: how far it is, in
+// percent; -1 while it shows no percentage.
+int PercentShown(HWND dialog, const std::string& file)
+{
+    std::smatch match;
+    const std::string caption = Caption(dialog);
+    if (!std::regex_match(caption, match, std::regex(R"(Tesselo - (.+) \((\d+)%\))")) || match[1] != file) return -1;
+    return std::stoi(match[2]);
+}
+
+// The length of a file and the time it was last written.
+struct FileStamp {
+    ULONGLONG length = 0;
+    FILETIME lastWritten{};
+    bool operator==(const FileStamp& other) const
+    {
+        return length == other.length && CompareFileTime(&lastWritten, &other.lastWritten) == 0;
+    }
+};
+
+FileStamp StampOf(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return {};
+    return {ULONGLONG{data.nFileSizeHigh} << 32 | data.nFileSizeLow, data.ftLastWriteTime};
+}
+
+// A file of this length that holds no data on the disk: quick to make, quick to read.
+void MakeSparseFile(const std::string& path, LONGLONG length)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    LARGE_INTEGER end{};
+    end.QuadPart = length;
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+}
+
+// A split of a large file runs long enough to be watched and stopped, even emulated: while it
+// runs, the caption says how far it is, the window is drawn when asked and answers at once, and
+// the pointer over it is the busy one. Stopped, it leaves no piece, the source as it was (its
+// length and time: a sparse file of 4 GiB is not read back here) and the size not remembered;
+// the dialog stays open with its usual pointer, and splits again when asked.
+TEST_F(SplitDialog, ALongSplitShowsHowFarItIsAndStoppedLeavesNoPiece)
+{
+    const std::string large = folder / "large.bin";
+    MakeSparseFile(large, LONGLONG{4} << 30);
+    const FileStamp before = StampOf(large);
+    StoreMaxSize("1");
+    TesseloRun run("/Split \"" + large + "\"");
+    HWND dialog = Open(run, "Tesselo - large.bin");
+    ASSERT_TRUE(dialog);
+    Type(run.Focus(), "16384");
+    ASSERT_TRUE(WaitUntil([&] { return Text(field) == "16384"; }));
+    const HWND ok = DialogItem(dialog, OKButton), cancel = DialogItem(dialog, CancelButton);
+
+    const struct {
+        const char* how;
+        std::function<void()> start, stop;
+    } cases[] = {
+        {"OK and Cancel clicked", [&] { ClickWithMouse(ok); }, [&] { ClickWithMouse(cancel); }},
+        {"Enter, then Esc", [&] { PressKey(field, VK_RETURN); }, [&] { PressKey(run.Focus(), VK_ESCAPE); }},
+        {"OK clicked, then the close box", [&] { ClickWithMouse(ok); }, [&] { CloseWithCloseBox(dialog); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        c.start();
+        int first = -1;
+        ASSERT_TRUE(WaitUntil([&] { return (first = PercentShown(dialog, "large.bin")) >= 0; }))
+            << "the caption reads " << Caption(dialog);
+        AskToRedraw(dialog);
+        DWORD slowest = 0;
+        EXPECT_TRUE(WaitUntil([&] {
+            const DWORD start = GetTickCount();
+            EXPECT_TRUE(AnswersWithin(dialog, 5000)) << "the program does not answer";
+            slowest = std::max(slowest, GetTickCount() - start);
+            return Redrawn(dialog);
+        })) << "the window was not drawn while the split ran";
+        EXPECT_LT(slowest, 1000u) << "the program answers slowly while it splits";
+        // Moved over the window, the pointer stays what it is now: busy, as it is not over the
+        // window once the split has stopped.
+        MoveMouseTo(ok);
+        MoveMouseTo(field);
+        const HCURSOR busy = CursorShown();
+        EXPECT_FALSE(WaitUntil([&] { return CursorShown() != busy; }, 500)) << "the pointer changes during the split";
+        // Still running, further on.
+        EXPECT_GT(PercentShown(dialog, "large.bin"), first) << "the caption reads " << Caption(dialog);
+
+        c.stop();
+        ASSERT_TRUE(WaitUntil([&] { return Caption(dialog) == "Tesselo - large.bin"; }))
+            << "the caption reads " << Caption(dialog);
+        ASSERT_TRUE(run.RunsOnFor(500)) << "the stop ended the run";
+        EXPECT_TRUE(IsWindowVisible(dialog));
+        EXPECT_EQ(Text(field), "16384");
+        EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"large.bin"});
+        EXPECT_TRUE(StampOf(large) == before) << "the source changed";
+        EXPECT_EQ(StoredMaxSize(), "1");
+        MoveMouseTo(ok);
+        MoveMouseTo(field);
+        EXPECT_TRUE(WaitUntil([&] { return CursorShown() != busy; })) << "the pointer is still the busy one";
+    }
+
+    PressKey(run.Focus(), VK_ESCAPE);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0u);
+    EXPECT_EQ(StoredMaxSize(), "1");
+}
+
+// Runs started together each show their dialog apart: the second a caption's height lower and
+// further right than the first, which is centred; a run started once the first has ended takes
+// its place again.
+TEST_F(SplitDialog, ADialogOpenedBesideAnotherIsShownApart)
+{
+    const std::string names[] = {"one.doc", "two.doc", "three.doc"};
+    for (const std::string& name : names) WriteWholeFile(folder / name, bytes);
+    const auto place = [&](TesseloRun& run, const std::string& name) {
+        RECT rect{};
+        EXPECT_TRUE(GetWindowRect(run.WaitForDialog("Tesselo - " + name), &rect)) << "no dialog for " << name;
+        return rect;
+    };
+    TesseloRun first("/Split \"" + (folder / names[0]) + "\"");
+    const RECT firstPlace = place(first, names[0]);
+    TesseloRun second("/Split \"" + (folder / names[1]) + "\"");
+    const RECT secondPlace = place(second, names[1]);
+
+    const int width = firstPlace.right - firstPlace.left, height = firstPlace.bottom - firstPlace.top;
+    EXPECT_EQ(firstPlace.left, (GetSystemMetrics(SM_CXSCREEN) - width) / 2) << "centred";
+    EXPECT_EQ(firstPlace.top, (GetSystemMetrics(SM_CYSCREEN) - height) / 2) << "centred";
+    const int step = GetSystemMetrics(SM_CYCAPTION);
+    EXPECT_EQ(secondPlace.left, firstPlace.left + step);
+    EXPECT_EQ(secondPlace.top, firstPlace.top + step);
+
+    CloseWithCloseBox(first.WaitForDialog("Tesselo - " + names[0]));
+    ASSERT_TRUE(first.WaitForExit());
+    TesseloRun third("/Split \"" + (folder / names[2]) + "\"");
+    const RECT thirdPlace = place(third, names[2]);
+    EXPECT_TRUE(EqualRect(&thirdPlace, &firstPlace)) << "the first run's place is free again";
+}
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Dialogs as native Win32 dialog windows, with standard controls at the pixel positions of
 // their layout tables.
+#include "FocusReturn.h"
 #include "Win32Windows.h"
 
 #include "toolkit/Application.h"
@@ -30,9 +31,10 @@ public:
     }
     void ShowCentred(bool activate) override;
     void BringToFront() override { SetForegroundWindow(window_); }
-    void Hide() override { ShowWindow(window_, SW_HIDE); }
+    void Hide() override;
     bool Visible() const override { return IsWindowVisible(window_) != FALSE; }
     void SetCaption(const std::string& caption) override { SetWindowTextA(window_, caption.c_str()); }
+    void SetOffsetFromCentre(int offset) { offsetFromCentre_ = offset; }
 
 private:
     static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -42,6 +44,9 @@ private:
 
     Form& form_;
     HWND window_ = nullptr;
+    // Where the focus was before the window was shown: it goes back there when it is hidden.
+    FocusReturn focusBefore_;
+    int offsetFromCentre_ = 0;
 };
 
 // A dialog template of the frame alone; the controls are added in pixels afterwards.
@@ -59,6 +64,13 @@ DWORD FrameStyle(FormBorder border)
 DWORD FrameExStyle(FormBorder border)
 {
     return border == FormBorder::Dialog ? WS_EX_DLGMODALFRAME : 0;
+}
+
+// A PathEllipsis label is drawn by its dialog (DrawPathEllipsisLabel).
+DWORD LabelStyle(unsigned flags)
+{
+    if (flags & ControlFlag::PathEllipsis) return SS_OWNERDRAW;
+    return flags & ControlFlag::WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
 }
 
 Win32FormWindow* FromHandle(HWND window)
@@ -131,7 +143,7 @@ void Win32FormWindow::CreateControls()
         DWORD style = WS_CHILD | WS_VISIBLE, exStyle = 0;
         switch (control.kind) {
         case ControlKind::Label:
-            style |= SS_NOPREFIX | (control.flags & ControlFlag::WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+            style |= SS_NOPREFIX | LabelStyle(control.flags);
             break;
         case ControlKind::Edit:
             windowClass = "EDIT";
@@ -181,11 +193,20 @@ void Win32FormWindow::ShowCentred(bool activate)
     RECT bounds{};
     GetWindowRect(window_, &bounds);
     const int width = bounds.right - bounds.left, height = bounds.bottom - bounds.top;
-    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(window_, nullptr, (GetSystemMetrics(SM_CXSCREEN) - width) / 2 + offsetFromCentre_,
+                 (GetSystemMetrics(SM_CYSCREEN) - height) / 2 + offsetFromCentre_, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    focusBefore_ = FocusReturn();
     ShowWindow(window_, activate ? SW_SHOWNORMAL : SW_SHOWNOACTIVATE);
     if (activate) FocusFirstTabStop(window_);
     UpdateWindow(window_);
+}
+
+void Win32FormWindow::Hide()
+{
+    const bool active = GetActiveWindow() == window_;
+    ShowWindow(window_, SW_HIDE);
+    if (active) focusBefore_.GiveBack();
 }
 
 int Win32FormWindow::ControlWith(unsigned flag) const
@@ -231,6 +252,11 @@ INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPA
         SetCursor(LoadCursorA(nullptr, IDC_WAIT));
         SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
         return TRUE;
+    case WM_DRAWITEM:
+        // The only owner-drawn controls are PathEllipsis labels.
+        DrawPathEllipsisLabel(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, TRUE);
+        return TRUE;
     case WM_GETFONT:
         // The dialog's font: the dialog manager would only know one from a dialog template
         // (WM_SETFONT to the dialog is not kept), and this template has none.
@@ -261,4 +287,9 @@ HWND WindowOf(Form& form)
 HWND ControlWindow(Form& form, int control)
 {
     return static_cast<Win32FormWindow&>(form.Window()).Item(control);
+}
+
+void SetOffsetFromCentre(Form& form, int offset)
+{
+    static_cast<Win32FormWindow&>(form.Window()).SetOffsetFromCentre(offset);
 }

@@ -1,6 +1,8 @@
 // The application object's side on Win32: the application window, the message loop, the
 // failure boxes.
+#include "FocusReturn.h"
 #include "Win32Windows.h"
+#include "WindowSlot.h"
 
 #include "toolkit/Application.h"
 #include "toolkit/Platform.h"
@@ -107,11 +109,11 @@ BOOL CALLBACK CollectEnabledWindow(HWND window, LPARAM windows)
 }
 
 // A message box owned by the application, with the program's other windows disabled until it
-// is dismissed; returns the button that dismissed it.
+// is dismissed; returns the button that dismissed it. The focus is back where it was after it.
 int ShowApplicationBox(const std::string& text, const std::string& caption, UINT style)
 {
     if (HWND capture = GetCapture()) SendMessageA(capture, WM_CANCELMODE, 0, 0);
-    HWND active = GetActiveWindow();
+    const FocusReturn focus;
     std::vector<HWND> disabled;
     EnumThreadWindows(GetCurrentThreadId(), CollectEnabledWindow, reinterpret_cast<LPARAM>(&disabled));
     for (HWND window : disabled) EnableWindow(window, FALSE);
@@ -119,7 +121,7 @@ int ShowApplicationBox(const std::string& text, const std::string& caption, UINT
     const int answer = MessageBoxA(ApplicationWindow(), text.c_str(), caption.c_str(), style);
 
     for (HWND window : disabled) EnableWindow(window, TRUE);
-    if (active && IsWindow(active)) SetActiveWindow(active);
+    focus.GiveBack();
     return answer;
 }
 
@@ -194,6 +196,9 @@ void SetApplicationTitle(const std::string& title)
 
 void RunMessageLoop(Form& form)
 {
+    // Apart from the windows of other runs open at the same time.
+    const WindowSlot slot;
+    SetOffsetFromCentre(form, slot.Offset());
     mainForm = &form;
     Application::Guard([&] { form.OnShow(); });
     // A window put up while OnShow was busy (the combine's progress) was activated with its

@@ -17,6 +17,10 @@ HWND WindowOf(Form& form);
 void FocusFirstTabStop(HWND dialog);
 // The window of a form's control.
 HWND ControlWindow(Form& form, int control);
+// How far down and right of the centre of the screen the form's window is shown, in pixels.
+void SetOffsetFromCentre(Form& form, int offset);
+// Draws a label of the PathEllipsis kind, an owner-drawn static (WM_DRAWITEM).
+void DrawPathEllipsisLabel(const DRAWITEMSTRUCT& item);
 // True while a busy handler lets the windows be drawn: the main form then takes nothing but
 // requests to stop.
 bool HandlerBusy();
