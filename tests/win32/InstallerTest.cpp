@@ -246,11 +246,14 @@ TEST(Installed, VerbsSplitAndCombineTheChosenFile) {
 
     HANDLE split = RunVerb("TesseloSplit", source, "*");
     ASSERT_NE(split, nullptr) << "ShellExecuteEx refuses the verb (error " << GetLastError() << ")";
-    HWND dialog = WaitForWindow("Tesselo", GetProcessId(split));
+    // The split dialog: the program's window captioned "Tesselo" that holds the size field.
+    HWND dialog = nullptr, size = nullptr;
+    WaitUntil([&] {
+        dialog = FindWindowStartingWith("Tesselo", GetProcessId(split));
+        return dialog && (size = Child(dialog, "Edit")) != nullptr;
+    });
     CloseHandle(split);
-    ASSERT_NE(dialog, nullptr) << "no split dialog";
-    HWND size = Child(dialog, "Edit");
-    ASSERT_NE(size, nullptr);
+    ASSERT_NE(size, nullptr) << "no split dialog";
     SendMessageA(size, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
     DWORD process = 0;
     GetWindowThreadProcessId(dialog, &process);
