@@ -13,12 +13,12 @@ linux_packages=(
     build-essential cmake ninja-build pkg-config python3 librsvg2-bin
     qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libbenchmark-dev
 )
-# The Windows program, Wine to run it, and the tools of the tests.
+# The Windows program and its setup program (NSIS), Wine to run them, and the tools of the tests.
 other_packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools
     wine wine64 wine32:i386 fonts-wine
     xvfb xdotool xauth x11-utils imagemagick hyperfine desktop-file-utils xdg-utils
-    lintian caja-actions python3-nautilus
+    lintian caja-actions python3-nautilus nsis
     e2fsprogs util-linux coreutils procps file time strace
 )
 # From bookworm-backports: the qemu-user of bookworm fails with Wine.

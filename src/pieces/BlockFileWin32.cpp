@@ -46,6 +46,18 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, separator);
 }
 
+// Removes a read-only file by clearing its attribute first; puts the attribute back when the
+// file still cannot be removed.
+bool DeleteReadOnly(const std::string& name)
+{
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
+    if (!SetFileAttributesA(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
+    if (DeleteFileA(name.c_str())) return true;
+    SetFileAttributesA(name.c_str(), attributes);
+    return false;
+}
+
 }  // namespace
 
 BlockFile OpenExisting(const std::string& name)
@@ -140,16 +152,19 @@ bool PieceExists(const std::string& name)
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// A read-only piece is removed too, once its attribute is cleared: its bytes are in the output.
+// A piece another program has open for a moment (another run checking the set) is removed once
+// it lets go; a read-only piece is removed too, once its attribute is cleared: its bytes are in
+// the output.
 bool DeletePiece(const std::string& name)
 {
-    if (DeleteFileA(name.c_str())) return true;
-    const DWORD attributes = GetFileAttributesA(name.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return false;
-    if (!SetFileAttributesA(name.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY)) return false;
-    if (DeleteFileA(name.c_str())) return true;
-    SetFileAttributesA(name.c_str(), attributes);
-    return false;
+    constexpr int Tries = 40;
+    constexpr DWORD PauseMilliseconds = 50;
+    for (int tries = 1; !DeleteFileA(name.c_str()); ++tries) {
+        if (GetLastError() != ERROR_SHARING_VIOLATION) return DeleteReadOnly(name);
+        if (tries == Tries) return false;
+        Sleep(PauseMilliseconds);
+    }
+    return true;
 }
 
 std::vector<std::string> NamesBeside(const std::string& path)

@@ -1,5 +1,5 @@
 // Tesselo.exe's identity as Windows sees it: the version information, the program
-// icon and the kind of executable it is. The program is opened as a data file with
+// icon, the application manifest and the kind of executable it is. The program is opened as a data file with
 // the Win32 API and its resources are read back the way Explorer reads them; the
 // executable's headers are read from its bytes.
 #include <windows.h>
@@ -251,6 +251,40 @@ TEST_F(Resources, VersionBlockIsDutchWithItsStringsInOrder) {
 
     std::vector<BYTE> translation = root.child(L"VarFileInfo").child(L"Translation").value;
     EXPECT_EQ(translation, (std::vector<BYTE>{0x13, 0x04, 0xE4, 0x04}));
+}
+
+// The application manifest: one, id 1, that Windows accepts as it starts the program, asking
+// for UTF-8 as the active code page and naming Windows 7 to 11, and nothing that would change
+// how the dialogs look or where the remembered size is written.
+TEST_F(Resources, ManifestAsksForUtf8AndNamesWindows7To11Only) {
+    EXPECT_EQ(languages(RT_MANIFEST, MAKEINTRESOURCEA(1)), std::vector<WORD>{0});
+    HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST);
+    ASSERT_NE(found, nullptr);
+    const char* bytes = static_cast<const char*>(LockResource(LoadResource(module, found)));
+    const std::string manifest(bytes, SizeofResource(module, found));
+
+    ACTCTXA context{};
+    context.cbSize = sizeof context;
+    context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    const std::string path = programPath();
+    context.lpSource = path.c_str();
+    context.lpResourceName = MAKEINTRESOURCEA(1);
+    HANDLE activation = CreateActCtxA(&context);
+    EXPECT_NE(activation, INVALID_HANDLE_VALUE) << "Windows refuses the manifest (error " << GetLastError() << ")";
+    if (activation != INVALID_HANDLE_VALUE) ReleaseActCtx(activation);
+
+    const char* const wanted[] = {
+        "<activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">UTF-8</activeCodePage>",
+        "<supportedOS Id=\"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}\"/>",  // Windows 7
+        "<supportedOS Id=\"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}\"/>",  // Windows 8
+        "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",  // Windows 8.1
+        "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // Windows 10 and 11
+    };
+    for (const char* text : wanted)
+        EXPECT_NE(manifest.find(text), std::string::npos) << "lacks " << text;
+    EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '{'), 4) << "only the four systems";
+    for (const char* text : {"Common-Controls", "dpiAware", "requestedExecutionLevel", "gdiScaling"})
+        EXPECT_EQ(manifest.find(text), std::string::npos) << "holds " << text;
 }
 
 #pragma pack(push, 2)

@@ -1,0 +1,314 @@
+// The setup program as a Windows user meets it, under Wine, in a prefix of its own
+// (installer.sh): after a silent install (suite Installed) the files, the Start-menu entry, the
+// Explorer verbs and the uninstall entry are in place, and the verbs run the installed program
+// on a file as Explorer runs them; the uninstall entry's quiet command (suite Uninstall) then
+// removes everything the setup program made (suite Uninstalled) but the remembered piece size.
+#include <windows.h>
+#include <shlobj.h>
+#include <shellapi.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const SplitVerbKey = "Software\\Classes\\*\\shell\\TesseloSplit";
+const char* const PieceTypeKey = "Software\\Classes\\Tesselo.Piece";
+const char* const PieceExtensionKey = "Software\\Classes\\.split";
+const char* const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tesselo";
+const char* const SettingsKey = "Software\\Oxwald\\Tesselo";
+
+// The registry as a 32-bit program (Tesselo, its setup) sees it, and as 64-bit Explorer does.
+const REGSAM Views[] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD limit = 30000) {
+    for (DWORD start = GetTickCount();; Sleep(50)) {
+        if (condition()) return true;
+        if (GetTickCount() - start > limit) return false;
+    }
+}
+
+std::string Folder(int csidl) {
+    char path[MAX_PATH] = "";
+    SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
+    return path;
+}
+// Where the 32-bit setup program puts Tesselo: "C:\Program Files (x86)\Tesselo" on 64-bit Windows.
+std::string InstallDir() { return Folder(CSIDL_PROGRAM_FILES) + "\\Tesselo"; }
+std::string InstalledProgram() { return InstallDir() + "\\Tesselo.exe"; }
+std::string StartMenuEntry() { return Folder(CSIDL_COMMON_PROGRAMS) + "\\Tesselo.lnk"; }
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+bool KeyExists(const char* key, REGSAM view) {
+    HKEY handle;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, &handle) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(handle);
+    return true;
+}
+
+// A text value under HKLM, "" naming the key's default value; nothing when it is not there.
+std::optional<std::string> Text(const char* key, const char* value, REGSAM view) {
+    char data[1024];
+    DWORD size = sizeof data;
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, *value ? value : nullptr, RRF_RT_REG_SZ | view,
+                     nullptr, data, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::string(data);
+}
+
+// An entry of the string table of a program's version information.
+std::string VersionString(const std::string& program, const char* name) {
+    DWORD ignored;
+    std::vector<char> block(GetFileVersionInfoSizeA(program.c_str(), &ignored));
+    char* value = nullptr;
+    UINT length = 0;
+    if (block.empty() || !GetFileVersionInfoA(program.c_str(), 0, DWORD(block.size()), block.data()) ||
+        !VerQueryValueA(block.data(), (std::string("\\StringFileInfo\\041304E4\\") + name).c_str(),
+                        reinterpret_cast<void**>(&value), &length))
+        return "(none)";
+    return value;
+}
+
+// A visible top-level window whose caption begins with `caption`, of one process or of any.
+struct WindowSearch {
+    std::string caption;
+    DWORD process;
+    HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
+    auto& s = *reinterpret_cast<WindowSearch*>(param);
+    char text[256] = "";
+    GetWindowTextA(window, text, sizeof text);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (IsWindowVisible(window) && std::string(text).rfind(s.caption, 0) == 0 &&
+        (!s.process || owner == s.process)) {
+        s.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND FindWindowStartingWith(const std::string& caption, DWORD process = 0) {
+    WindowSearch search{caption, process, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HWND WaitForWindow(const std::string& caption, DWORD process = 0) {
+    HWND found = nullptr;
+    WaitUntil([&] { return (found = FindWindowStartingWith(caption, process)) != nullptr; });
+    return found;
+}
+
+HWND Child(HWND dialog, const char* className, const char* text = nullptr) {
+    return FindWindowExA(dialog, nullptr, className, text);
+}
+
+// Closes a window with its close box and waits for its process to end; its exit code.
+DWORD CloseAndWait(HWND window) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id);
+    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    DWORD code = STILL_ACTIVE;
+    if (process && WaitForSingleObject(process, 30000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process, &code);
+    if (process) CloseHandle(process);
+    return code;
+}
+
+// Runs a verb of a file as Explorer does, from the file's own type or from a class of its
+// context menu such as "*" (Explorer merges the classes into one menu; Wine's ShellExecuteEx
+// looks only at the file's type unless it is given the class). The started process, to be
+// closed by the caller; nothing when the verb is not found.
+HANDLE RunVerb(const char* verb, const std::string& file, const char* fileClass = nullptr) {
+    SHELLEXECUTEINFOA run{};
+    run.cbSize = sizeof run;
+    run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | (fileClass ? SEE_MASK_CLASSNAME : 0);
+    run.lpClass = fileClass;
+    run.lpVerb = verb;
+    run.lpFile = file.c_str();
+    run.nShow = SW_SHOWNORMAL;
+    if (!ShellExecuteExA(&run)) return nullptr;
+    return run.hProcess;
+}
+
+TEST(Installed, ProgramAndUninstallerAreAloneInTheProgramFolder) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((InstallDir() + "\\*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE) << InstallDir() << " is missing";
+    do {
+        if (found.cFileName[0] != '.') names.push_back(found.cFileName);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Tesselo.exe", "Uninstall.exe"}));
+
+    std::string built = TESSELO_EXE_PATH;
+    if (built[0] == '/') built = "Z:" + built;
+    std::replace(built.begin(), built.end(), '/', '\\');
+    std::string program = Bytes(InstalledProgram());
+    EXPECT_FALSE(program.empty());
+    EXPECT_TRUE(program == Bytes(built)) << "the installed Tesselo.exe is not the one built";
+}
+
+TEST(Installed, VerbsAndPieceTypeAreRegisteredInBothViews) {
+    const std::string program = "\"" + InstalledProgram() + "\"";
+    const struct { std::string key; const char* value; std::string expected; } entries[] = {
+        {SplitVerbKey, "", "Split with Tesselo"},
+        {std::string(SplitVerbKey) + "\\command", "", program + " /Split \"%1\""},
+        {PieceExtensionKey, "", "Tesselo.Piece"},
+        {PieceTypeKey, "", "Tesselo piece"},
+        {std::string(PieceTypeKey) + "\\DefaultIcon", "", InstalledProgram() + ",0"},
+        {std::string(PieceTypeKey) + "\\shell", "", "TesseloCombine"},
+        {std::string(PieceTypeKey) + "\\shell\\TesseloCombine", "", "Combine with Tesselo"},
+        {std::string(PieceTypeKey) + "\\shell\\TesseloCombine\\command", "", program + " /Combine \"%1\""},
+    };
+    for (REGSAM view : Views)
+        for (const auto& e : entries)
+            EXPECT_EQ(Text(e.key.c_str(), e.value, view).value_or("(missing)"), e.expected)
+                << e.key << " in the " << (view == KEY_WOW64_32KEY ? "32" : "64") << "-bit view";
+}
+
+TEST(Installed, UninstallEntryTakesNameVersionAndPublisherFromTheProgram) {
+    const std::string uninstaller = "\"" + InstallDir() + "\\Uninstall.exe\"";
+    const struct { const char* value; std::string expected; } entries[] = {
+        {"DisplayName", "Tesselo"},
+        {"DisplayVersion", "1.1.0.0"},
+        {"Publisher", "Oxwald"},
+        {"DisplayIcon", InstalledProgram() + ",0"},
+        {"UninstallString", uninstaller},
+        {"QuietUninstallString", uninstaller + " /S"},
+    };
+    for (const auto& e : entries)
+        EXPECT_EQ(Text(UninstallKey, e.value, KEY_WOW64_32KEY).value_or("(missing)"), e.expected) << e.value;
+    EXPECT_EQ(Text(UninstallKey, "DisplayVersion", KEY_WOW64_32KEY), VersionString(InstalledProgram(), "FileVersion"));
+    EXPECT_EQ(Text(UninstallKey, "Publisher", KEY_WOW64_32KEY), VersionString(InstalledProgram(), "CompanyName"));
+}
+
+TEST(Installed, StartMenuEntryShowsTheAboutBox) {
+    CoInitialize(nullptr);
+    IShellLinkA* link = nullptr;
+    IPersistFile* file = nullptr;
+    ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                               reinterpret_cast<void**>(&link)), S_OK);
+    ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
+    const std::string path = StartMenuEntry();
+    std::wstring entry(path.begin(), path.end());
+    ASSERT_EQ(file->Load(entry.c_str(), STGM_READ), S_OK) << StartMenuEntry();
+    char target[MAX_PATH] = "", arguments[MAX_PATH] = "x";
+    link->GetPath(target, MAX_PATH, nullptr, 0);
+    link->GetArguments(arguments, MAX_PATH);
+    EXPECT_STREQ(target, InstalledProgram().c_str());
+    EXPECT_STREQ(arguments, "");
+    file->Release();
+    link->Release();
+
+    HANDLE started = RunVerb(nullptr, StartMenuEntry());
+    if (started) CloseHandle(started);
+    HWND about = WaitForWindow("About Tesselo");
+    ASSERT_NE(about, nullptr) << "the Start-menu entry shows no About box";
+    EXPECT_EQ(CloseAndWait(about), 0u);
+}
+
+// Split with Tesselo on a file whose folder and name hold blanks, then Combine with Tesselo on
+// its first piece: the pieces come next to the file, the file comes back whole.
+TEST(Installed, VerbsSplitAndCombineTheChosenFile) {
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "verb test";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string source = folder + "\\my report.doc";
+    std::string content;
+    for (int i = 0; i < 2500; ++i) content += char('a' + i % 23);
+    Write(source, content);
+
+    HANDLE split = RunVerb("TesseloSplit", source, "*");
+    ASSERT_NE(split, nullptr) << "ShellExecuteEx refuses the verb (error " << GetLastError() << ")";
+    // The split dialog: the program's window captioned "Tesselo" that holds the size field.
+    HWND dialog = nullptr, size = nullptr;
+    WaitUntil([&] {
+        dialog = FindWindowStartingWith("Tesselo", GetProcessId(split));
+        return dialog && (size = Child(dialog, "Edit")) != nullptr;
+    });
+    CloseHandle(split);
+    ASSERT_NE(size, nullptr) << "no split dialog";
+    SendMessageA(size, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
+    DWORD process = 0;
+    GetWindowThreadProcessId(dialog, &process);
+    HANDLE running = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, process);
+    PostMessageA(Child(dialog, "Button", "OK"), BM_CLICK, 0, 0);
+    ASSERT_EQ(WaitForSingleObject(running, 30000), WAIT_OBJECT_0) << "the split did not end";
+    CloseHandle(running);
+
+    const std::string pieces[] = {source + ".001.split", source + ".002.split", source + ".003.split"};
+    for (const std::string& piece : pieces)
+        EXPECT_TRUE(Exists(piece)) << piece;
+    EXPECT_TRUE(Bytes(pieces[0]) + Bytes(pieces[1]) + Bytes(pieces[2]) == content) << "the pieces are not the file";
+    EXPECT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1");
+
+    ASSERT_TRUE(DeleteFileA(source.c_str()));
+    HANDLE combine = RunVerb("TesseloCombine", pieces[0]);
+    ASSERT_NE(combine, nullptr) << "ShellExecuteEx refuses the verb (error " << GetLastError() << ")";
+    HWND combined = WaitForWindow("Combine", GetProcessId(combine));
+    CloseHandle(combine);
+    ASSERT_NE(combined, nullptr) << "no combine dialog";
+    // The dialog is up while it joins the pieces.
+    EXPECT_TRUE(WaitUntil([&] { return !Exists(pieces[2]); })) << "the pieces are still there";
+    EXPECT_TRUE(Bytes(source) == content) << "the file did not come back whole";
+    for (const std::string& piece : pieces)
+        EXPECT_FALSE(Exists(piece)) << piece;
+    EXPECT_EQ(CloseAndWait(combined), 0u);
+    DeleteFileA(source.c_str());
+    RemoveDirectoryA(folder.c_str());
+}
+
+// Apps & features runs this command to uninstall without a question.
+TEST(Uninstall, QuietUninstallStringRuns) {
+    std::optional<std::string> command = Text(UninstallKey, "QuietUninstallString", KEY_WOW64_32KEY);
+    ASSERT_TRUE(command);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process)) << *command;
+    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+}
+
+TEST(Uninstalled, NothingTheSetupProgramMadeIsLeft) {
+    for (const std::string& path : {InstallDir(), StartMenuEntry()})
+        EXPECT_FALSE(Exists(path)) << path;
+    for (REGSAM view : Views)
+        for (const char* key : {SplitVerbKey, PieceTypeKey, PieceExtensionKey, UninstallKey})
+            EXPECT_FALSE(KeyExists(key, view)) << key << " in the " << (view == KEY_WOW64_32KEY ? "32" : "64")
+                                               << "-bit view";
+}
+
+TEST(Uninstalled, SilentUninstallKeepsTheRememberedSize) {
+    EXPECT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1");
+}
+
+}  // namespace
