@@ -27,9 +27,10 @@ ApplicationState& State()
 constexpr std::size_t MaxTitleLength = 255;
 
 // A box grows as wide as its longest word: a word longer than this (a long file name) is
-// broken over lines, so that no box is wider than the screen. Input quoted in a message (at
-// most 60 characters, its quotes and "...") stays on one line.
-constexpr std::size_t LongestShownWord = 80;
+// broken over lines, so that no box is wider than the screen (66 of the widest characters fit
+// on a screen 800 pixels wide). Input quoted in a message (at most 60 characters, its quotes and
+// "...") stays on one line.
+constexpr std::size_t LongestShownWord = 66;
 
 std::string BreakLongWords(const std::string& text)
 {
