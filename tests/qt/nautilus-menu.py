@@ -36,9 +36,9 @@ class FileOnDisk(GObject.Object, Nautilus.FileInfo):
 
 
 def main(argv):
-    spec = importlib.util.spec_from_file_location('tesselo_extension', argv[1])
-    extension = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(extension)
+    module_location = importlib.util.spec_from_file_location('tesselo_extension', argv[1])
+    extension = importlib.util.module_from_spec(module_location)
+    module_location.loader.exec_module(extension)
     providers = [kind() for kind in vars(extension).values()
                  if isinstance(kind, type) and issubclass(kind, Nautilus.MenuProvider)]
     if len(providers) != 1:
