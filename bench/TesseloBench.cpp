@@ -3,11 +3,11 @@
 //   TesseloBench combine PIECE
 //   TesseloBench copy FILE OUT BLOCK OFFSET
 //   TesseloBench block-size
+#include "failures/Failures.h"
 #include "pieces/BlockFile.h"
 #include "pieces/CombinePieces.h"
 #include "pieces/CopyBlock.h"
 #include "pieces/SplitFile.h"
-#include "startup/Failures.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,8 +4,8 @@
 #include "dialogs/About.h"
 #include "dialogs/Combine.h"
 #include "dialogs/frmTesselo.h"
+#include "failures/Failures.h"
 #include "startup/CommandLine.h"
-#include "startup/Failures.h"
 #include "toolkit/Application.h"
 
 #include <new>

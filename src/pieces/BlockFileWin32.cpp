@@ -2,7 +2,7 @@
 #include "BlockFile.h"
 
 #include "FileNameHandler.h"
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <utility>
 #include <windows.h>

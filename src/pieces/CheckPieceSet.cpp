@@ -2,7 +2,7 @@
 
 #include "FileNameHandler.h"
 #include "PieceSet.h"
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <cctype>
 #include <limits>

@@ -4,7 +4,7 @@
 #include "CopyBlock.h"
 #include "FileNameHandler.h"
 #include "PieceSet.h"
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "CopyBlock.h"
 
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <algorithm>
 

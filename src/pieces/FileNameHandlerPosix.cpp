@@ -3,7 +3,7 @@
 #include "FileNameHandler.h"
 
 #include "PosixErrors.h"
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <cerrno>
 #include <climits>

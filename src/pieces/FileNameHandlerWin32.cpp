@@ -2,7 +2,7 @@
 // already absolute. Buffers are sized from the system's answer, so a long path comes back whole.
 #include "FileNameHandler.h"
 
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // situation, and a message in the system's own words that names the file.
 #pragma once
 
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <cstdint>
 #include <string>

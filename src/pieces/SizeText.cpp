@@ -1,6 +1,6 @@
 #include "SizeText.h"
 
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 namespace {
 

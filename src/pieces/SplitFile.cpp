@@ -4,7 +4,7 @@
 #include "FileNameHandler.h"
 #include "PieceSet.h"
 #include "SizeText.h"
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <algorithm>
 #include <cstdint>

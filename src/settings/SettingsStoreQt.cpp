@@ -3,7 +3,7 @@
 // writes go to the user's file. A failure names the file it concerns.
 #include "SettingsStore.h"
 
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <QSettings>
 

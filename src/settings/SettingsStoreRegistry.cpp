@@ -1,7 +1,7 @@
 // The settings in the registry: HKEY_LOCAL_MACHINE\Software\Oxwald\Tesselo, value "MaxSize".
 #include "SettingsStore.h"
 
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <vector>
 #include <windows.h>

@@ -1,8 +1,8 @@
 #include "Application.h"
 
 #include "Platform.h"
+#include "failures/Failures.h"
 #include "startup/ApplicationTitle.h"
-#include "startup/Failures.h"
 
 #include <chrono>
 #include <cstdlib>

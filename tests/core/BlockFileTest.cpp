@@ -1,6 +1,6 @@
+#include "failures/Failures.h"
 #include "pieces/BlockFile.h"
 #include "pieces/CopyBlock.h"
-#include "startup/Failures.h"
 
 #include "TestFiles.h"
 

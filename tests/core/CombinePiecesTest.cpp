@@ -1,9 +1,9 @@
+#include "failures/Failures.h"
 #include "pieces/BlockFile.h"
 #include "pieces/CombinePieces.h"
 #include "pieces/CopyBlock.h"
 #include "pieces/FileNameHandler.h"
 #include "pieces/PieceSet.h"
-#include "startup/Failures.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"

@@ -1,4 +1,4 @@
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "failures/Failures.h"
 #include "pieces/FileNameHandler.h"
-#include "startup/Failures.h"
 
 #include "TestFiles.h"
 

@@ -1,10 +1,10 @@
 // What only the POSIX file layer has: its failures, in the system's words and with Windows
 // codes, and the special files and symbolic links that may stand under the name of a piece.
+#include "failures/Failures.h"
 #include "pieces/BlockFile.h"
 #include "pieces/PieceSet.h"
 #include "pieces/PosixErrors.h"
 #include "pieces/SplitFile.h"
-#include "startup/Failures.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"

@@ -1,8 +1,8 @@
 #include "Refusals.h"
 
+#include "failures/Failures.h"
 #include "pieces/PieceSet.h"
 #include "pieces/SplitFile.h"
-#include "startup/Failures.h"
 
 #include "TestFiles.h"
 

@@ -1,6 +1,6 @@
 // The settings store against real INI files, with QSettings pointed at a temporary folder.
+#include "failures/Failures.h"
 #include "settings/SettingsStore.h"
-#include "startup/Failures.h"
 
 #include "TestFiles.h"
 

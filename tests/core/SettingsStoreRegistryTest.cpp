@@ -1,6 +1,6 @@
 // The settings store against the real registry (of the Wine prefix under test).
+#include "failures/Failures.h"
 #include "settings/SettingsStore.h"
-#include "startup/Failures.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

@@ -1,8 +1,8 @@
+#include "failures/Failures.h"
 #include "pieces/BlockFile.h"
 #include "pieces/CopyBlock.h"
 #include "pieces/PieceSet.h"
 #include "pieces/SplitFile.h"
-#include "startup/Failures.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"

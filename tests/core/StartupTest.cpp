@@ -1,6 +1,6 @@
+#include "failures/Failures.h"
 #include "startup/ApplicationTitle.h"
 #include "startup/CommandLine.h"
-#include "startup/Failures.h"
 
 #include <gtest/gtest.h>
 

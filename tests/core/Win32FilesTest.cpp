@@ -1,7 +1,7 @@
 // What only Windows has: share modes, short names, its own rules for names.
+#include "failures/Failures.h"
 #include "pieces/BlockFile.h"
 #include "pieces/FileNameHandler.h"
-#include "startup/Failures.h"
 
 #include "TestFiles.h"
 

@@ -2,7 +2,7 @@
 #include "TesseloRun.h"
 #include "TestFiles.h"
 
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 #include "toolkit/Application.h"
 #include "toolkit/Platform.h"
 
