@@ -1,15 +1,9 @@
-// The Windows program's entry: the command line comes from GetCommandLineA.
+// The Windows program's entry.
 #include "Tesselo.h"
-#include "startup/CommandLine.h"
 
 #include <windows.h>
 
 #include <commctrl.h>
-
-std::string CommandArgument(int n)
-{
-    return ArgumentOfCommandLine(GetCommandLineA(), n);
-}
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 {
