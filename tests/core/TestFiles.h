@@ -46,4 +46,4 @@ std::string SpecialPath(const std::string& relative);
 std::string HostPath(const std::string& unixPath);
 
 #define REQUIRE_SPECIAL_FILES()                                                                          \
-    if (SpecialPath("").empty()) GTEST_SKIP() << "needs the special_files fixture (run through ctest)"
+    if (SpecialPath("").empty()) GTEST_SKIP() << "needs the SpecialFiles fixture (run through ctest)"

@@ -218,7 +218,7 @@ std::string FullDisk()
 TEST(CombineDialogFailure, AFullDiskStopsTheJoinMidwayWithEveryPieceKept)
 {
     const std::string folder = FullDisk();
-    if (folder.empty()) GTEST_SKIP() << "needs the full_disk fixture (run through ctest)";
+    if (folder.empty()) GTEST_SKIP() << "needs the DialogTests fixture (run through ctest)";
     // Two pieces of 24 KiB take 48 of the disk's 64 KiB: the first does not fit again.
     const std::string base = folder + "\\data";
     const std::string one = PatternBytes(24 * 1024, 1), two = PatternBytes(24 * 1024, 2);
