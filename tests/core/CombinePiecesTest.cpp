@@ -5,6 +5,7 @@
 #include "pieces/FileNameHandler.h"
 #include "pieces/PieceSet.h"
 
+#include "ExpectInOutError.h"
 #include "Refusals.h"
 #include "TestFiles.h"
 
@@ -231,12 +232,7 @@ TEST(CombinePieces, RefusesAnEmptyBasePathBeforeTouchingAFile)
     const std::string piecePath = root + std::string(".001.split").substr(root.size());
     ASSERT_EQ(ExpandLongFileName(piecePath).size(), PieceSuffixLength);
     Recorder recorder;
-    try {
-        CombinePieces(piecePath, recorder);
-        FAIL() << "no failure";
-    } catch (const EInOutError& failure) {
-        EXPECT_EQ(failure.ErrorCode(), 3u);
-    }
+    ExpectInOutError([&] { CombinePieces(piecePath, recorder); }, 3);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start "});
 }
 
@@ -277,12 +273,7 @@ TEST(CombinePieces, AFullDiskStopsTheJoinWithEveryByteKept)
     const std::string base = SpecialPath("full-combine/data");
     const std::string joined = MakePieces(base, {24 * 1024, 24 * 1024});
     Recorder recorder;
-    try {
-        CombinePieces(MakePieceName(base, 1), recorder);
-        FAIL() << "no failure";
-    } catch (const EInOutError& failure) {
-        EXPECT_EQ(failure.ErrorCode(), 112u);
-    }
+    ExpectInOutError([&] { CombinePieces(MakePieceName(base, 1), recorder); }, 112);
     const std::string output = ReadWholeFile(base);
     EXPECT_EQ(output, joined.substr(0, output.size()));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);

@@ -6,6 +6,7 @@
 #include "pieces/PosixErrors.h"
 #include "pieces/SplitFile.h"
 
+#include "ExpectInOutError.h"
 #include "Refusals.h"
 #include "TestFiles.h"
 
@@ -145,14 +146,8 @@ TEST(PosixFiles, TheSplitSaysWhichStepFailedOnWhichFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        try {
-            SplitReceiver toTheEnd;
-            SplitFile(c.source, "1", toTheEnd);
-            ADD_FAILURE() << "no failure";
-        } catch (const EInOutError& failure) {
-            EXPECT_EQ(failure.ErrorCode(), c.code);
-            EXPECT_EQ(failure.Message(), c.message);
-        }
+        SplitReceiver toTheEnd;
+        ExpectInOutError([&] { SplitFile(c.source, "1", toTheEnd); }, c.code, c.message);
     }
     EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
 }

@@ -4,6 +4,7 @@
 #include "pieces/PieceSet.h"
 #include "pieces/SplitFile.h"
 
+#include "ExpectInOutError.h"
 #include "Refusals.h"
 #include "TestFiles.h"
 
@@ -92,18 +93,8 @@ TEST(SplitFile, OverwritesPiecesOfTheSameOrdinalAndLeavesHigherOnes)
 TEST(SplitFile, ReportsAMissingSourceBeforeABadSize)
 {
     TempFolder folder;
-    try {
-        SplitFile(folder / "missing.doc", "12a", toTheEnd);
-        FAIL() << "no failure";
-    } catch (const EInOutError& failure) {
-        EXPECT_EQ(failure.ErrorCode(), 2u);
-    }
-    try {
-        SplitFile(folder / "missing/x.doc", "1", toTheEnd);
-        FAIL() << "no failure";
-    } catch (const EInOutError& failure) {
-        EXPECT_EQ(failure.ErrorCode(), 3u);
-    }
+    ExpectInOutError([&] { SplitFile(folder / "missing.doc", "12a", toTheEnd); }, 2);
+    ExpectInOutError([&] { SplitFile(folder / "missing/x.doc", "1", toTheEnd); }, 3);
 }
 
 TEST(SplitFile, ABadOrOutOfRangeSizeWritesNoPiece)
@@ -164,12 +155,7 @@ TEST(SplitFile, APieceThatCannotBeCreatedStopsTheSplitAfterTheCompletePiecesBefo
     const std::string source = SpecialPath("locked/split/data");
     const std::string bytes = PatternBytes(3000, 5);
     WriteWholeFile(source, bytes);
-    try {
-        SplitFile(source, "1", toTheEnd);
-        FAIL() << "no failure";
-    } catch (const EInOutError& failure) {
-        EXPECT_EQ(failure.ErrorCode(), 5u);
-    }
+    ExpectInOutError([&] { SplitFile(source, "1", toTheEnd); }, 5);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), bytes.substr(0, 1024));
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), "two");
     EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
@@ -184,12 +170,7 @@ TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)
     const std::string source = SpecialPath("full-split/source.bin");
     const std::string bytes = PatternBytes(40 * 1024, 11);
     WriteWholeFile(source, bytes);
-    try {
-        SplitFile(source, "16", toTheEnd);
-        FAIL() << "no failure";
-    } catch (const EInOutError& failure) {
-        EXPECT_EQ(failure.ErrorCode(), 112u);
-    }
+    ExpectInOutError([&] { SplitFile(source, "16", toTheEnd); }, 112);
     EXPECT_EQ(ReadWholeFile(source), bytes);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), bytes.substr(0, 16 * 1024));
     const std::string second = ReadWholeFile(MakePieceName(source, 2));

@@ -3,6 +3,7 @@
 #include "pieces/BlockFile.h"
 #include "pieces/FileNameHandler.h"
 
+#include "ExpectInOutError.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -64,14 +65,8 @@ TEST(Win32Files, AReadOnlyPieceIsReadAndThenDeleted)
 TEST(Win32Files, AnInvalidNameIsRefusedWithItsCode)
 {
     TempFolder folder;
-    try {
-        bool created = false;
-        OpenOrCreate(folder / "a<b", Sharing::Shared, created);
-        FAIL() << "no failure";
-    } catch (const EInOutError& failure) {
-        EXPECT_EQ(failure.ErrorCode(), 123u);
-        EXPECT_EQ(failure.Message(), "I/O error 123");
-    }
+    bool created = false;
+    ExpectInOutError([&] { OpenOrCreate(folder / "a<b", Sharing::Shared, created); }, 123, "I/O error 123");
 }
 
 TEST(Win32Files, AnAbsoluteShortPathComesBackUnderItsLongName)

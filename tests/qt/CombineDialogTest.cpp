@@ -98,7 +98,7 @@ TEST(CombineDialog, JoinsTheSetFromAnyOfItsPiecesAndReportsDone)
         EXPECT_EQ(run.stepsTaken, 1u);
         EXPECT_TRUE(run.endedByItself);
         EXPECT_TRUE(run.boxes.empty());
-        EXPECT_EQ(FileNamesIn(files.Path()), c.left);
+        EXPECT_EQ(FileNames(files.Path()), c.left);
         if (!c.joined.empty()) {
             EXPECT_EQ(ReadWholeFile(base), PieceBytes(c.joined));
         }
@@ -229,7 +229,7 @@ TEST(CombineDialog, AJoinStoppedMidwayLeavesWhatTheLabelSays)
             left.push_back(PieceName("data", ordinal));
             EXPECT_EQ(ReadWholeFile(PieceName(base, ordinal)), PieceBytes({ordinal}, FourBlocks));
         }
-        EXPECT_EQ(FileNamesIn(files.Path()), left);
+        EXPECT_EQ(FileNames(files.Path()), left);
     }
 }
 
@@ -354,7 +354,7 @@ TEST(CombineDialog, AnExistingFileIsReplacedOnlyWhenTheUserAnswersYes)
         EXPECT_EQ(box.modality, Qt::ApplicationModal);
         EXPECT_EQ(box.blockedWindows, QStringList{"Combine"});
         if (c.replaced) {
-            EXPECT_EQ(FileNamesIn(files.Path()), std::vector<std::string>{"data"});
+            EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"data"});
             EXPECT_EQ(ReadWholeFile(base), PieceBytes({1, 2, 3}));
         } else {
             EXPECT_EQ(FolderContents(files.Path()), before);

@@ -77,7 +77,7 @@ TEST_F(SplitDialog, SplitsWithTheRememberedOrTypedSizeAndRemembersIt)
         EXPECT_TRUE(run.boxes.empty());
         std::vector<std::string> names = c.pieces;
         names.insert(names.begin(), "report.doc");
-        EXPECT_EQ(FileNamesIn(caseFiles.Path()), names);
+        EXPECT_EQ(FileNames(caseFiles.Path()), names);
         std::string joined;
         for (const std::string& piece : c.pieces) joined += ReadWholeFile(caseFiles / piece);
         EXPECT_EQ(joined, bytes);
@@ -128,7 +128,7 @@ TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
                  EXPECT_EQ(QApplication::activeWindow(), dialog);
                  EXPECT_EQ(QApplication::focusWidget(), ControlOf<QWidget>(dialog, c.focused));
                  EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), QString::fromStdString(c.typed));
-                 EXPECT_EQ(FileNamesIn(files.Path()), std::vector<std::string>{"report.doc"});
+                 EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
                  EXPECT_EQ(settings.Contents(), before);
                  PressKey(dialog, Qt::Key_Escape);
              }},
@@ -148,7 +148,7 @@ TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
         EXPECT_EQ(box.icon, QMessageBox::Critical);
         EXPECT_EQ(box.modality, Qt::ApplicationModal);
         EXPECT_EQ(box.blockedWindows, QStringList{caption});
-        EXPECT_EQ(FileNamesIn(files.Path()), std::vector<std::string>{"report.doc"});
+        EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
         EXPECT_EQ(settings.Contents(), before);
     }
 }
@@ -251,7 +251,7 @@ TEST_F(SplitDialog, EscCancelAndTheCloseBoxEndTheRunWithoutSplitting)
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.stepsTaken, 1u);
         EXPECT_TRUE(run.endedByItself);
-        EXPECT_EQ(FileNamesIn(files.Path()), std::vector<std::string>{"report.doc"});
+        EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
         EXPECT_EQ(settings.Contents(), "[General]\nMaxSize=1\n");
     }
 }
@@ -350,7 +350,7 @@ TEST_F(SplitDialog, ALongSplitShowsHowFarItIsAndStoppedLeavesNoPieceAndTheDialog
                  EXPECT_TRUE(dialog->isVisible());
                  EXPECT_EQ(dialog->windowTitle(), "Tesselo - large.bin");
                  EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "16384");
-                 EXPECT_EQ(FileNamesIn(caseFiles.Path()), std::vector<std::string>{"large.bin"});
+                 EXPECT_EQ(FileNames(caseFiles.Path()), std::vector<std::string>{"large.bin"});
                  PressKey(dialog, Qt::Key_Escape);
              }});
 
@@ -359,7 +359,7 @@ TEST_F(SplitDialog, ALongSplitShowsHowFarItIsAndStoppedLeavesNoPieceAndTheDialog
         EXPECT_TRUE(run.endedByItself);
         EXPECT_TRUE(run.boxes.empty());
         EXPECT_FALSE(QApplication::overrideCursor());
-        EXPECT_EQ(FileNamesIn(caseFiles.Path()), std::vector<std::string>{"large.bin"});
+        EXPECT_EQ(FileNames(caseFiles.Path()), std::vector<std::string>{"large.bin"});
         const struct stat after = StatusOf(large);
         EXPECT_EQ(after.st_size, before.st_size);
         EXPECT_EQ(after.st_blocks, 0) << "data written into the source";

@@ -16,7 +16,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <filesystem>
 #include <set>
 
 namespace {
@@ -216,14 +215,6 @@ void SaveScreenshot(QWidget* widget, const QString& name)
     ASSERT_TRUE(QDir().mkpath(TESSELO_SCREENSHOTS));
     const QString path = QString(TESSELO_SCREENSHOTS) + "/" + name + ".png";
     EXPECT_TRUE(widget->grab().save(path)) << path.toStdString();
-}
-
-std::vector<std::string> FileNamesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 void PrintTo(const QString& text, std::ostream* out)

@@ -89,6 +89,3 @@ void SaveScreenshot(QWidget* widget, const QString& name);
 void PrintTo(const QString& text, std::ostream* out);
 void PrintTo(const QStringList& texts, std::ostream* out);
 void PrintTo(const QRect& rectangle, std::ostream* out);
-
-// The names of the files in a folder, sorted.
-std::vector<std::string> FileNamesIn(const std::string& folder);

@@ -1,5 +1,6 @@
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -76,6 +77,15 @@ void MakeFolder(const std::string& path)
 std::int64_t SizeOf(const std::string& path)
 {
     return static_cast<std::int64_t>(fs::file_size(path));
+}
+
+std::vector<std::string> FileNames(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 void MakeHardLink(const std::string& existing, const std::string& newName)

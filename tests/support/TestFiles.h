@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 // A fresh, empty folder under the system's temporary folder, removed with everything in it
 // when the test ends.
@@ -31,6 +32,8 @@ bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);
 void MakeFolder(const std::string& path);
 std::int64_t SizeOf(const std::string& path);
+// The names of the entries of a folder, sorted.
+std::vector<std::string> FileNames(const std::string& folder);
 // A second name for the same file.
 void MakeHardLink(const std::string& existing, const std::string& newName);
 

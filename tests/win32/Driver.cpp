@@ -1,15 +1,11 @@
 #include "Driver.h"
 
-#include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <commctrl.h>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -54,15 +50,6 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD limitMilliseconds)
 std::string ProgramPath()
 {
     return HostPath(TESSELO_EXE_PATH);
-}
-
-std::vector<std::string> FileNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::string Changes(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after)

@@ -23,8 +23,6 @@ bool WaitUntil(const std::function<bool()>& condition, DWORD limitMilliseconds =
 
 // The program under test, as a Windows path.
 std::string ProgramPath();
-// The names of the files in a folder, sorted.
-std::vector<std::string> FileNames(const std::string& folder);
 // What differs from one snapshot of a folder (FolderContents) to another, a line per name; empty
 // when every file is as it was, byte for byte.
 std::string Changes(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after);
