@@ -18,14 +18,10 @@
 
 namespace {
 
-class SilentReceiver : public CombineReceiver {
+// A run finds the output of the run before: it is replaced, as a user who says Yes would.
+class Replacing : public CombineReceiver {
 public:
-    void OnCombineStart(const std::string&) override {}
-    // A run finds the output of the run before: it is replaced, as a user who says Yes would.
     bool OnReplaceExisting(const std::string&) override { return true; }
-    void OnPieceCount(std::int32_t) override {}
-    void OnPieceStarted(std::int32_t) override {}
-    void OnCombineDone() override {}
 };
 
 // Copies a file through a buffer of blockSize bytes that starts offset bytes past a page
@@ -72,7 +68,7 @@ int main(int argc, char** argv)
             SplitReceiver toTheEnd;
             SplitFile(argv[2], argv[3], toTheEnd);
         } else if (argc == 3 && std::strcmp(argv[1], "combine") == 0) {
-            SilentReceiver receiver;
+            Replacing receiver;
             CombinePieces(argv[2], receiver);
         } else if (argc == 6 && std::strcmp(argv[1], "copy") == 0) {
             CopyThrough(argv[2], argv[3], std::stoul(argv[4]), std::stoul(argv[5]));

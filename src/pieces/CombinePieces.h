@@ -7,9 +7,10 @@
 // once, OnPieceStarted for each piece, OnCombineDone once at the end of a combine that joined
 // every piece. OnPieceProgress comes after every block written; its answer can stop the join.
 // OnReplaceExisting comes before OnPieceCount when a file stands under the base path already.
+// A notification not taken is let pass.
 class CombineReceiver {
 public:
-    virtual void OnCombineStart(const std::string& basePath) = 0;
+    virtual void OnCombineStart(const std::string& basePath) { (void)basePath; }
     // Whether the file under the base path may be replaced by the joined pieces; the default
     // keeps it.
     virtual bool OnReplaceExisting(const std::string& basePath)
@@ -17,8 +18,8 @@ public:
         (void)basePath;
         return false;
     }
-    virtual void OnPieceCount(std::int32_t count) = 0;
-    virtual void OnPieceStarted(std::int32_t position) = 0;
+    virtual void OnPieceCount(std::int32_t count) { (void)count; }
+    virtual void OnPieceStarted(std::int32_t position) { (void)position; }
     // The bytes of the current piece copied so far, and the piece's length. Answering false
     // stops the join.
     virtual bool OnPieceProgress(std::int64_t copied, std::int64_t length)
@@ -27,7 +28,7 @@ public:
         (void)length;
         return true;
     }
-    virtual void OnCombineDone() = 0;
+    virtual void OnCombineDone() {}
 
 protected:
     ~CombineReceiver() = default;

@@ -12,12 +12,9 @@ namespace {
 
 SplitReceiver toTheEnd;
 
-class Silent : public CombineReceiver {
+class PieceCounter : public CombineReceiver {
 public:
-    void OnCombineStart(const std::string&) override {}
     void OnPieceCount(std::int32_t count) override { pieces = count; }
-    void OnPieceStarted(std::int32_t) override {}
-    void OnCombineDone() override {}
     std::int32_t pieces = -1;
 };
 
@@ -42,7 +39,7 @@ TEST(RoundTrip, SplitThenCombineGivesTheSourceBackByteForByte)
         ASSERT_EQ(ListPieces(source).size(), expectedPieces);
         std::filesystem::remove(source);
 
-        Silent receiver;
+        PieceCounter receiver;
         const int from = expectedPieces == 0 ? 1 : std::uniform_int_distribution<int>(1, int(expectedPieces))(random);
         CombinePieces(MakePieceName(source, from), receiver);
         EXPECT_EQ(receiver.pieces, static_cast<std::int32_t>(expectedPieces));
