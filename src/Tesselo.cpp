@@ -42,5 +42,7 @@ int StartTesselo()
         Application::ShowUnhandledFailure(OutOfMemory());
     } catch (const std::exception& failure) {
         Application::ShowUnhandledFailure(Exception(failure.what()));
+    } catch (...) {
+        Application::ShowUnhandledFailure(UnknownFailure());
     }
 }

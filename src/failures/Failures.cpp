@@ -72,6 +72,11 @@ EOutOfMemory OutOfMemory()
     return EOutOfMemory("Out of memory");
 }
 
+Exception UnknownFailure()
+{
+    return Exception("An unknown failure occurred");
+}
+
 Exception IncompletePieceSet(const std::string& missingPiece)
 {
     return Exception("The set is incomplete: " + missingPiece + " is missing");

@@ -61,6 +61,8 @@ ERegistryException FailedToGetData(const std::string& valueName);
 ERegistryException FailedToSetData(const std::string& valueName);
 
 EOutOfMemory OutOfMemory();
+// What is shown for something raised that is no failure of a known kind.
+Exception UnknownFailure();
 
 // Refusals of a file that would lose or mix up data if the program went on; each names the
 // files by their names alone, without folder.

@@ -125,6 +125,8 @@ void Application::Guard(const std::function<void()>& handler)
         ShowFailure(OutOfMemory());
     } catch (const std::exception& failure) {
         ShowFailure(Exception(failure.what()));
+    } catch (...) {
+        ShowFailure(UnknownFailure());
     }
 }
 

@@ -44,7 +44,7 @@ TEST(Startup, AnyOtherFirstArgumentShowsTheAboutBox)
         EXPECT_EQ(run.stepsTaken, 1u);
         EXPECT_TRUE(run.endedByItself);
         EXPECT_EQ(run.shownWindows, QStringList{"About Tesselo 1.1.0"});
-        EXPECT_EQ(FileNamesIn(files.Path()), (std::vector<std::string>{"report.doc", "report.doc.001.split"}));
+        EXPECT_EQ(FileNames(files.Path()), (std::vector<std::string>{"report.doc", "report.doc.001.split"}));
     }
 }
 
@@ -65,6 +65,28 @@ TEST(StartupDeathTest, AnUnhandledFailureShowsApplicationErrorAndEndsWithExitCod
         ::testing::ExitedWithCode(1),
         "\\[Application Error\\|3\\|no owner\\|Exception EConvertError in module QtDialogsTest at [0-9A-F]{8}\\.\n"
         "'x' is not a valid integer value\\.\\]");
+}
+
+// A handler that raises something that is no failure at all: the guard shows a plain failure
+// box, captioned with the title, and the program goes on after it.
+TEST(Startup, TheGuardShowsWhatIsNoFailureAsAnUnknownFailureAndGoesOn)
+{
+    Application::SetTitle("Tesselo");
+    std::vector<BoxSeen> boxes;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->windowModality(), {},
+                         box->standardButtons(), box->standardButton(box->defaultButton()), 0});
+        PressKey(box, Qt::Key_Return);
+    });
+    Application::Guard([] { throw 42; });
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Tesselo");
+    EXPECT_EQ(boxes[0].text, "An unknown failure occurred.");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(Startup, ACodeAddressIsNamedByItsModuleAndItsOffsetInIt)
