@@ -9,6 +9,8 @@ constexpr int OrdinalWidth = 3;
 constexpr const char* PieceExtension = ".split";
 // What a piece of ordinal 1 to 999 adds to its base path: a dot, three digits, ".split".
 constexpr std::size_t PieceSuffixLength = 10;
+static_assert(PieceSuffixLength == 1 + OrdinalWidth + std::char_traits<char>::length(PieceExtension),
+              "a piece suffix is a dot, the ordinal and the extension");
 
 std::string MakePieceName(const std::string& basePath, std::int32_t ordinal);
 
