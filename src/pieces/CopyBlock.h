@@ -14,7 +14,6 @@ constexpr std::size_t CopyBlockSize = 1024 * 1024;
 class CopyBlock {
 public:
     CopyBlock() : bytes_(static_cast<char*>(::operator new[](CopyBlockSize, BlockAlignment))) {}
-    char* Bytes() { return bytes_.get(); }
 
     // Reads up to count bytes (at most CopyBlockSize) from the file into the block.
     std::size_t ReadFrom(BlockFile& file, std::size_t count);

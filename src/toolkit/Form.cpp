@@ -10,11 +10,6 @@ void Control::SetText(const std::string& text)
     form_.Window().SetText(index_, text);
 }
 
-bool Control::Enabled() const
-{
-    return form_.Window().Enabled(index_);
-}
-
 void Control::SetEnabled(bool enabled)
 {
     form_.Window().SetEnabled(index_, enabled);

@@ -14,7 +14,6 @@ public:
     virtual ~FormWindow() = default;
     virtual std::string Text(int control) const = 0;
     virtual void SetText(int control, const std::string& text) = 0;
-    virtual bool Enabled(int control) const = 0;
     virtual void SetEnabled(int control, bool enabled) = 0;
     virtual void SetProgressMax(int control, int max) = 0;
     virtual void SetProgressPosition(int control, int position) = 0;
@@ -36,7 +35,6 @@ public:
     int Index() const { return index_; }
     std::string Text() const;
     void SetText(const std::string& text);
-    bool Enabled() const;
     void SetEnabled(bool enabled);
     void SetMax(int max);
     void SetPosition(int position);

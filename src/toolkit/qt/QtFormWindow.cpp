@@ -67,7 +67,6 @@ public:
 
     std::string Text(int control) const override;
     void SetText(int control, const std::string& text) override;
-    bool Enabled(int control) const override { return controls_[control]->isEnabled(); }
     void SetEnabled(int control, bool enabled) override { controls_[control]->setEnabled(enabled); }
     void SetProgressMax(int control, int max) override { Bar(control)->setRange(0, max); }
     void SetProgressPosition(int control, int position) override { Bar(control)->setValue(position); }

@@ -22,7 +22,6 @@ public:
 
     std::string Text(int control) const override;
     void SetText(int control, const std::string& text) override { SetWindowTextA(Item(control), text.c_str()); }
-    bool Enabled(int control) const override { return IsWindowEnabled(Item(control)) != FALSE; }
     void SetEnabled(int control, bool enabled) override { EnableWindow(Item(control), enabled); }
     void SetProgressMax(int control, int max) override { SendMessageA(Item(control), PBM_SETRANGE32, 0, max); }
     void SetProgressPosition(int control, int position) override
