@@ -72,20 +72,17 @@ TEST(StartupDeathTest, AnUnhandledFailureShowsApplicationErrorAndEndsWithExitCod
 TEST(Startup, TheGuardShowsWhatIsNoFailureAsAnUnknownFailureAndGoesOn)
 {
     Application::SetTitle("Tesselo");
-    std::vector<BoxSeen> boxes;
+    QStringList boxes;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) return;
-        boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->windowModality(), {},
-                         box->standardButtons(), box->standardButton(box->defaultButton()), 0});
+        boxes << box->windowTitle() + "|" + QString::number(box->icon()) + "|" +
+                     QString::number(box->standardButtons().toInt()) + "|" + box->text();
         PressKey(box, Qt::Key_Return);
     });
     Application::Guard([] { throw 42; });
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].caption, "Tesselo");
-    EXPECT_EQ(boxes[0].text, "An unknown failure occurred.");
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(boxes, QStringList{"Tesselo|" + QString::number(QMessageBox::Critical) + "|" +
+                                 QString::number(QMessageBox::Ok) + "|An unknown failure occurred."});
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
