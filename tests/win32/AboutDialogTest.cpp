@@ -2,11 +2,13 @@
 // and Enter or Esc ends the run.
 #include "Driver.h"
 
+#include "dialogs/About.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int AboutOKButton = 6;
+const DialogControl AboutOKButton{AboutLayout, "Button1"};
 
 struct OtherStart {
     const char* name;

@@ -5,6 +5,8 @@
 // ends up on disk.
 #include "Driver.h"
 
+#include "dialogs/About.h"
+#include "dialogs/Combine.h"
 #include "toolkit/Layout.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +24,11 @@ namespace {
 constexpr const char* CombineCaption = "Combine";
 constexpr const char* AboutCaption = "About Tesselo 1.1.0";
 
-// The controls, by their place in the dialog's layout table.
-constexpr int ProgressBar = 0;
-constexpr int StatusLabel = 1;
-constexpr int OKButton = 2;
-constexpr int AboutButton = 3;
-constexpr int AboutOKButton = 6;  // in the About dialog
+const DialogControl ProgressBar{CombineLayout, "pgbCombine"};
+const DialogControl StatusLabel{CombineLayout, "lblCombine"};
+const DialogControl OKButton{CombineLayout, "cmdOK"};
+const DialogControl AboutButton{CombineLayout, "cmdAbout"};
+const DialogControl AboutOKButton{AboutLayout, "Button1"};
 
 std::string PieceName(const std::string& base, int ordinal)
 {

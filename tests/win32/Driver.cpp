@@ -1,5 +1,7 @@
 #include "Driver.h"
 
+#include "toolkit/win32/ControlIds.h"
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -238,7 +240,12 @@ std::string Text(HWND window)
 
 HWND DialogItem(HWND dialog, int index)
 {
-    return GetDlgItem(dialog, 100 + index);
+    return GetDlgItem(dialog, FirstControlId + index);
+}
+
+HWND DialogItem(HWND dialog, const DialogControl& control)
+{
+    return DialogItem(dialog, ControlIndex(control.layout, control.name));
 }
 
 bool IsMessageBox(HWND window)

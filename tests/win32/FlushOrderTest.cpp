@@ -4,6 +4,8 @@
 // that of the Tesselo it starts, where Wine writes the trace) to the file TESSELO_RELAY_TRACE.
 #include "Driver.h"
 
+#include "dialogs/Combine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr int OKButton = 2;  // in the combine dialog's layout table
+const DialogControl OKButton{CombineLayout, "cmdOK"};
 
 // Wine's relay trace of the programs started while it is in scope (WINEDEBUG in the environment
 // they inherit), limited to the functions named in "dll.function;..." (the value RelayInclude of

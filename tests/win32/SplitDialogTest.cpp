@@ -4,6 +4,8 @@
 // disk and in the registry.
 #include "Driver.h"
 
+#include "dialogs/frmTesselo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +14,9 @@
 
 namespace {
 
-// The controls, by their place in the dialog's layout table.
-constexpr int MaxSizeField = 0;
-constexpr int OKButton = 2;
-constexpr int CancelButton = 3;
+const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
+const DialogControl OKButton{SplitSizeLayout, "cmdOK"};
+const DialogControl CancelButton{SplitSizeLayout, "cmdCancel"};
 
 class SplitDialog : public ::testing::Test {
 protected:
