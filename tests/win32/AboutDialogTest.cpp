@@ -15,6 +15,8 @@ struct OtherStart {
     const char* switchWord;  // followed by the path of a file, unless empty
     WORD closingKey;
 };
+// GoogleTest shows a case by its name (in a failure, in the list of tests).
+void PrintTo(const OtherStart& c, std::ostream* out) { *out << c.name; }
 
 class AboutStart : public ::testing::TestWithParam<OtherStart> {};
 

@@ -68,6 +68,8 @@ struct PieceSet {
     int named;                 // the ordinal on the command line
     std::vector<int> joined;   // the ordinals that end up in the rebuilt file, in order
 };
+// GoogleTest shows a case by its name (in a failure, in the list of tests).
+void PrintTo(const PieceSet& c, std::ostream* out) { *out << c.name; }
 
 class CombineDialog : public ::testing::TestWithParam<PieceSet> {
 protected:
@@ -252,6 +254,7 @@ struct Replacing {
     const char* name;
     Answer answer;
 };
+void PrintTo(const Replacing& c, std::ostream* out) { *out << c.name; }
 
 class ReplacingAFile : public ::testing::TestWithParam<Replacing> {};
 
@@ -504,6 +507,7 @@ struct StoppingJoin {
     const char* name;
     StopJoin how;
 };
+void PrintTo(const StoppingJoin& c, std::ostream* out) { *out << c.name; }
 
 class StoppedJoin : public ::testing::TestWithParam<StoppingJoin> {};
 

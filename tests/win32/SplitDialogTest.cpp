@@ -92,6 +92,8 @@ struct TypedSize {
     const char* typed;
     std::vector<std::size_t> pieceSizes;
 };
+// GoogleTest shows a case by its name (in a failure, in the list of tests).
+void PrintTo(const TypedSize& c, std::ostream* out) { *out << c.name; }
 
 class TypedSizeSplit : public SplitDialog, public ::testing::WithParamInterface<TypedSize> {};
 
@@ -124,6 +126,7 @@ struct FailedSplit {
     bool sourceExists;
     std::string message;
 };
+void PrintTo(const FailedSplit& c, std::ostream* out) { *out << c.name; }
 
 class FailedSplitDialog : public SplitDialog, public ::testing::WithParamInterface<FailedSplit> {};
 
@@ -229,6 +232,7 @@ struct Leaving {
     const char* name;
     Leave how;
 };
+void PrintTo(const Leaving& c, std::ostream* out) { *out << c.name; }
 
 class LeavingSplitDialog : public SplitDialog, public ::testing::WithParamInterface<Leaving> {};
 
