@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -115,6 +116,23 @@ TEST(Layout, EachWindowIsBuiltFromItsLayoutTable)
     const auto combine = Created<TfrmCombine>();
     const auto about = Created<TfrmAbout>();
     for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &AboutLayout}) ExpectBuiltFrom(*layout);
+}
+
+// A dialog finds each of its controls in its table by name: a name the table lacks fails as
+// the dialog is made, and says which, rather than working whatever control has its place.
+TEST(Layout, MissingControlFails)
+{
+    struct Misnamed : Form {
+        Misnamed() : Form(CombineLayout) {}
+        Control cmdOK{*this, "cmdOK"};
+        Control cmdCancel{*this, "cmdCancel"};
+    };
+    try {
+        Misnamed dialog;
+        ADD_FAILURE() << "made with a control its table lacks";
+    } catch (const std::logic_error& failure) {
+        EXPECT_STREQ(failure.what(), "The layout of Combine has no control cmdCancel.");
+    }
 }
 
 // Shown, a window has the focus on its first tab stop; Tab goes round the tab stops in the
