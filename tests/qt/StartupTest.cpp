@@ -14,7 +14,8 @@
 
 namespace {
 
-TEST(Startup, AnyOtherFirstArgumentShowsTheAboutBox)
+// Any other first argument shows the About box.
+TEST(Startup, OtherArgumentShowsAbout)
 {
     const TempFolder files;
     WriteWholeFile(files / "report.doc", "report");
@@ -49,7 +50,7 @@ TEST(Startup, AnyOtherFirstArgumentShowsTheAboutBox)
 }
 
 // A failure that escaped every handler: the box without owner, then exit code 1.
-TEST(StartupDeathTest, AnUnhandledFailureShowsApplicationErrorAndEndsWithExitCode1)
+TEST(StartupDeathTest, UnhandledFailureEndsRun)
 {
     EXPECT_EXIT(
         {
@@ -67,7 +68,8 @@ TEST(StartupDeathTest, AnUnhandledFailureShowsApplicationErrorAndEndsWithExitCod
         "'x' is not a valid integer value\\.\\]");
 }
 
-TEST(Startup, ACodeAddressIsNamedByItsModuleAndItsOffsetInIt)
+// A code address is named by its module and its offset in it.
+TEST(Startup, AddressNamesModuleAndOffset)
 {
     const std::string program = Platform::ProgramFileName();
     EXPECT_EQ(program.substr(program.find_last_of('/') + 1), "QtDialogsTest");
