@@ -20,7 +20,8 @@ void PrintTo(const OtherStart& c, std::ostream* out) { *out << c.name; }
 
 class AboutStart : public ::testing::TestWithParam<OtherStart> {};
 
-TEST_P(AboutStart, ShowsOnlyTheAboutBox)
+// The About box is the run's one window.
+TEST_P(AboutStart, ShowsOnlyAbout)
 {
     TempFolder folder;
     const std::string file = folder / "report.doc.001.split";
@@ -47,7 +48,7 @@ TEST_P(AboutStart, ShowsOnlyTheAboutBox)
 INSTANTIATE_TEST_SUITE_P(Starts, AboutStart,
                          ::testing::Values(OtherStart{"NoArguments", "", VK_RETURN},
                                            OtherStart{"SplitInLowerCase", "/split", VK_ESCAPE},
-                                           OtherStart{"CombineWithALetterAppended", "/Combinex", VK_RETURN}),
+                                           OtherStart{"CombinePlusLetter", "/Combinex", VK_RETURN}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -146,7 +146,8 @@ std::string OrderFaults(const std::vector<Call>& calls, const std::string& base,
     return faults;
 }
 
-TEST(CombineFlushOrder, EachPieceIsDeletedOnlyAfterTheOutputIsFlushed)
+// Each piece is deleted only after the output is flushed.
+TEST(CombineFlushOrder, DeletesOnlyAfterFlush)
 {
     const char* tracePath = std::getenv("TESSELO_RELAY_TRACE");
     if (!tracePath) GTEST_SKIP() << "runs through relay-trace.sh, as the CTest test of the same name";
