@@ -2,6 +2,8 @@
 
 #include "toolkit/Application.h"
 
+#include <string_view>
+
 namespace {
 
 using namespace ControlFlag;
@@ -34,6 +36,9 @@ constexpr ControlLayout Controls[] = {
     {"Label4", ControlKind::Label, GroupBox2, 8, 98, 257, 52, LiabilityText, WordWrap},
     {"Button1", ControlKind::Button, InWindow, 296, 8, 61, 25, "OK", TabStop | DefaultButton | CancelButton},
 };
+static_assert(std::string_view(Controls[GroupBox1].name) == "GroupBox1" &&
+                  std::string_view(Controls[GroupBox2].name) == "GroupBox2",
+              "a label's parent is the group box it lies in");
 
 }  // namespace
 
@@ -43,7 +48,7 @@ TfrmAbout::TfrmAbout() : Form(AboutLayout) {}
 
 void TfrmAbout::OnClick(int control)
 {
-    if (control == Button1.Index()) Button1Click();
+    if (control == Button1) Button1Click();
 }
 
 void TfrmAbout::Button1Click()

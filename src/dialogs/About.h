@@ -9,13 +9,13 @@ class TfrmAbout : public Form {
 public:
     TfrmAbout();
 
-    Control GroupBox1{*this, 0};
-    Control Label1{*this, 1};
-    Control Label2{*this, 2};
-    Control GroupBox2{*this, 3};
-    Control Label3{*this, 4};
-    Control Label4{*this, 5};
-    Control Button1{*this, 6};
+    Control GroupBox1{*this, "GroupBox1"};
+    Control Label1{*this, "Label1"};
+    Control Label2{*this, "Label2"};
+    Control GroupBox2{*this, "GroupBox2"};
+    Control Label3{*this, "Label3"};
+    Control Label4{*this, "Label4"};
+    Control Button1{*this, "Button1"};
 
     void OnClick(int control) override;
 

@@ -26,8 +26,8 @@ TfrmCombine::TfrmCombine() : Form(CombineLayout) {}
 
 void TfrmCombine::OnClick(int control)
 {
-    if (control == cmdOK.Index()) cmdOKClick();
-    else if (control == cmdAbout.Index()) cmdAboutClick();
+    if (control == cmdOK) cmdOKClick();
+    else if (control == cmdAbout) cmdAboutClick();
 }
 
 void TfrmCombine::FormShow()

@@ -11,10 +11,10 @@ class TfrmCombine : public Form, private CombineReceiver {
 public:
     TfrmCombine();
 
-    Control pgbCombine{*this, 0};
-    Control lblCombine{*this, 1};
-    Control cmdOK{*this, 2};
-    Control cmdAbout{*this, 3};
+    Control pgbCombine{*this, "pgbCombine"};
+    Control lblCombine{*this, "lblCombine"};
+    Control cmdOK{*this, "cmdOK"};
+    Control cmdAbout{*this, "cmdAbout"};
     std::string FileName;
 
     void OnShow() override { FormShow(); }

@@ -26,8 +26,8 @@ TfrmSplitSize::TfrmSplitSize() : Form(SplitSizeLayout) {}
 
 void TfrmSplitSize::OnClick(int control)
 {
-    if (control == cmdOK.Index()) cmdOKClick();
-    else if (control == cmdCancel.Index()) cmdCancelClick();
+    if (control == cmdOK) cmdOKClick();
+    else if (control == cmdCancel) cmdCancelClick();
 }
 
 void TfrmSplitSize::FormCreate()

@@ -11,10 +11,10 @@ class TfrmSplitSize : public Form, private SplitReceiver {
 public:
     TfrmSplitSize();
 
-    Control txtMaxSize{*this, 0};
-    Control Label1{*this, 1};
-    Control cmdOK{*this, 2};
-    Control cmdCancel{*this, 3};
+    Control txtMaxSize{*this, "txtMaxSize"};
+    Control Label1{*this, "Label1"};
+    Control cmdOK{*this, "cmdOK"};
+    Control cmdCancel{*this, "cmdCancel"};
     std::string FileName;
 
     void OnCreate() override { FormCreate(); }

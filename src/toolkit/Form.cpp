@@ -1,5 +1,7 @@
 #include "Form.h"
 
+Control::Control(Form& form, const char* name) : form_(form), index_(ControlIndex(form.Layout(), name)) {}
+
 std::string Control::Text() const
 {
     return form_.Window().Text(index_);

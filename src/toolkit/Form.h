@@ -28,11 +28,13 @@ public:
 // Made by the backend the program is built with.
 std::unique_ptr<FormWindow> CreateFormWindow(Form& form);
 
-// One control of a form, named as the dialog names it.
+// One control of a form, found in the form's layout by the name the table gives it; a name
+// the table lacks fails as the form is made.
 class Control {
 public:
-    Control(Form& form, int index) : form_(form), index_(index) {}
-    int Index() const { return index_; }
+    Control(Form& form, const char* name);
+    // A handler's control (the index of its entry in the layout) is this one.
+    friend bool operator==(int control, const Control& named) { return control == named.index_; }
     std::string Text() const;
     void SetText(const std::string& text);
     void SetEnabled(bool enabled);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 enum class ControlKind { Label, Edit, Button, GroupBox, ProgressBar };
 
@@ -39,6 +40,10 @@ struct FormLayout {
     const ControlLayout* controls;
     std::size_t controlCount;
 };
+
+// The index of the control of this name in the layout's table. A name the table lacks is a
+// fault of the program: it throws std::logic_error, naming the control and the dialog.
+int ControlIndex(const FormLayout& layout, const std::string& name);
 
 // The font of every dialog.
 constexpr const char* DialogFontName = "MS Sans Serif";

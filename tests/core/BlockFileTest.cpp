@@ -33,7 +33,8 @@ BlockFile CreateEmpty(const std::string& name)
 
 }  // namespace
 
-TEST(BlockFile, OpeningFailsWithTheCodeOfTheSituation)
+// Opening fails with the code of the situation.
+TEST(BlockFile, OpeningFailsWithItsCode)
 {
     TempFolder folder;
     MakeFolder(folder / "sub");
@@ -45,7 +46,8 @@ TEST(BlockFile, OpeningFailsWithTheCodeOfTheSituation)
     EXPECT_FALSE(FileExists(folder / "missing.bin"));
 }
 
-TEST(BlockFile, AFileThatMayNotBeWrittenCanStillBeRead)
+// A file that may not be written can still be read.
+TEST(BlockFile, ReadOnlyFileCanBeRead)
 {
     REQUIRE_SPECIAL_FILES();
     const std::string name = SpecialPath("locked/locked.bin");
@@ -57,7 +59,8 @@ TEST(BlockFile, AFileThatMayNotBeWrittenCanStillBeRead)
     EXPECT_EQ(ReadWholeFile(name), "locked");
 }
 
-TEST(BlockFile, OpenOrCreateChangesNothingUntilTheFileIsTruncated)
+// Open-or-create changes nothing until the file is truncated.
+TEST(BlockFile, OpenOrCreateChangesNothing)
 {
     TempFolder folder;
     const std::string name = folder / "ten.bin";
@@ -80,7 +83,8 @@ TEST(BlockFile, OpenOrCreateChangesNothingUntilTheFileIsTruncated)
     EXPECT_EQ(FactsOf(fresh).length, 0);
 }
 
-TEST(BlockFile, AFileHeldExclusivelyIsRefusedToAnyOtherHolder)
+// A file held exclusively is refused to any other holder.
+TEST(BlockFile, HeldFileIsRefusedToOthers)
 {
     TempFolder folder;
     const std::string name = folder / "held.bin";
@@ -99,7 +103,8 @@ TEST(BlockFile, AFileHeldExclusivelyIsRefusedToAnyOtherHolder)
     EXPECT_TRUE(next.IsOpen());
 }
 
-TEST(BlockFile, LookUpTellsKindLengthAndIdentity)
+// A look-up tells a file's kind, its length and its identity.
+TEST(BlockFile, LookUpTellsKindLengthIdentity)
 {
     TempFolder folder;
     MakeFolder(folder / "sub");
@@ -116,7 +121,8 @@ TEST(BlockFile, LookUpTellsKindLengthAndIdentity)
     EXPECT_TRUE(FactsOf(opened).identity == a.identity);
 }
 
-TEST(BlockFile, NamesBesideListTheFolderOfAPath)
+// The names beside a path are those in its folder.
+TEST(BlockFile, NamesBesideListTheFolder)
 {
     TempFolder folder;
     WriteWholeFile(folder / "a.001.split", "x");
@@ -143,7 +149,8 @@ TEST(BlockFile, ReadsInBlocksUntilZeroAtTheEnd)
     CloseFile(file);
 }
 
-TEST(BlockFile, WritesAppendAndAnEmptyWriteChangesNothing)
+// Writes append, and an empty write changes nothing.
+TEST(BlockFile, WritesAppendEmptyOnesNot)
 {
     TempFolder folder;
     const std::string name = folder / "out.bin";
@@ -155,7 +162,8 @@ TEST(BlockFile, WritesAppendAndAnEmptyWriteChangesNothing)
     EXPECT_EQ(ReadWholeFile(name), "abcde");
 }
 
-TEST(BlockFile, LengthsBeyondTwoGibibytesAreExact)
+// Lengths beyond two gibibytes are exact.
+TEST(BlockFile, LengthsPast2GiBAreExact)
 {
     TempFolder folder;
     const std::string name = folder / "sparse.bin";
@@ -168,7 +176,8 @@ TEST(BlockFile, LengthsBeyondTwoGibibytesAreExact)
     }
 }
 
-TEST(BlockFile, AFullDiskIsReportedByTheSystemsCode)
+// A full disk is reported by the system's code.
+TEST(BlockFile, FullDiskHasTheSystemsCode)
 {
     REQUIRE_SPECIAL_FILES();
     const std::string name = SpecialPath("full/fill.bin");
@@ -199,7 +208,8 @@ TEST(BlockFile, ExistenceAndDeletionNeverFail)
     EXPECT_TRUE(FolderExists(folder / "dir.001.split"));
 }
 
-TEST(BlockFile, ANameTooLongIsRefusedNeverCutShort)
+// A name too long is refused, never cut short.
+TEST(BlockFile, NameTooLongIsRefused)
 {
     TempFolder folder;
     const std::string shortName = folder / "x";

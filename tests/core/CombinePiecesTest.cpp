@@ -29,7 +29,8 @@ std::string MakePieces(const std::string& base, const std::vector<std::size_t>& 
 
 }  // namespace
 
-TEST(CombinePieces, JoinsTheSetFromAnyPieceAndDeletesEachPiece)
+// The set is joined from any of its pieces, and each piece is deleted.
+TEST(CombinePieces, JoinsFromAnyPiece)
 {
     TempFolder folder;
     const std::string base = folder / "report.doc";
@@ -42,7 +43,8 @@ TEST(CombinePieces, JoinsTheSetFromAnyPieceAndDeletesEachPiece)
     EXPECT_EQ(recorder.events, expected);
 }
 
-TEST(CombinePieces, RefusesASetThatCannotBeJoinedWithEveryFileAsItWas)
+// A set that cannot be joined is refused with every file as it was.
+TEST(CombinePieces, RefusesABrokenSet)
 {
     const struct {
         const char* what;
@@ -85,7 +87,8 @@ TEST(CombinePieces, RefusesASetThatCannotBeJoinedWithEveryFileAsItWas)
     }
 }
 
-TEST(CombinePieces, AFolderNamedLikeTheNextPieceEndsTheSet)
+// A folder named like the next piece ends the set.
+TEST(CombinePieces, FolderAsNextPieceEndsSet)
 {
     TempFolder folder;
     const std::string base = folder / "data";
@@ -97,7 +100,8 @@ TEST(CombinePieces, AFolderNamedLikeTheNextPieceEndsTheSet)
     EXPECT_TRUE(FolderExists(MakePieceName(base, 3)));
 }
 
-TEST(CombinePieces, FullBlocksAndAOneByteRestAreJoinedWhole)
+// Full blocks and a one-byte rest are joined whole.
+TEST(CombinePieces, FullBlocksAndOneByteRest)
 {
     TempFolder folder;
     const std::string base = folder / "data";
@@ -108,7 +112,8 @@ TEST(CombinePieces, FullBlocksAndAOneByteRestAreJoinedWhole)
     EXPECT_EQ(recorder.events.size(), 6u);
 }
 
-TEST(CombinePieces, ASetWithNoPieceAtAllTouchesNoFile)
+// A set with no piece at all touches no file.
+TEST(CombinePieces, NoPieceTouchesNoFile)
 {
     TempFolder folder;
     WriteWholeFile(folder / "report.doc", "the original");
@@ -123,7 +128,8 @@ TEST(CombinePieces, ASetWithNoPieceAtAllTouchesNoFile)
     EXPECT_FALSE(FileExists(folder / "nothing.bin"));
 }
 
-TEST(CombinePieces, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
+// An existing file is replaced only when the user says Yes.
+TEST(CombinePieces, ReplacesOnlyAfterYes)
 {
     for (const bool replace : {false, true}) {
         TempFolder folder;
@@ -147,7 +153,8 @@ TEST(CombinePieces, AnExistingFileIsReplacedOnlyWhenTheUserSaysYes)
     }
 }
 
-TEST(CombinePieces, ASecondJoinOfTheSetIsRefusedWhileTheFirstRuns)
+// A second join of the set is refused while the first runs.
+TEST(CombinePieces, SecondJoinIsRefused)
 {
     // The second join starts while the first is inside piece 1, as when the file manager
     // starts one run for each of several selected pieces.
@@ -184,7 +191,8 @@ TEST(CombinePieces, ASecondJoinOfTheSetIsRefusedWhileTheFirstRuns)
     EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
 }
 
-TEST(CombinePieces, APieceThatChangesDuringTheJoinIsKept)
+// A piece that changes during the join is kept.
+TEST(CombinePieces, ChangedPieceIsKept)
 {
     // Piece 2 loses its end while piece 1 is joined, as when another program still writes it.
     class Shortener : public Recorder {
@@ -213,7 +221,8 @@ TEST(CombinePieces, APieceThatChangesDuringTheJoinIsKept)
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 3)), joined.substr(2000));
 }
 
-TEST(CombinePieces, UsesTheBasePathOfAPieceBeyond999AsItsNameGives)
+// A piece beyond 999 gives the base path its name shows.
+TEST(CombinePieces, BasePathBeyond999)
 {
     TempFolder folder;
     const std::string base = folder / "d";
@@ -225,7 +234,8 @@ TEST(CombinePieces, UsesTheBasePathOfAPieceBeyond999AsItsNameGives)
     EXPECT_TRUE(FileExists(MakePieceName(base, 1)));
 }
 
-TEST(CombinePieces, RefusesAnEmptyBasePathBeforeTouchingAFile)
+// An empty base path is refused before any file is touched.
+TEST(CombinePieces, RefusesAnEmptyBasePath)
 {
     // A piece right under the root whose full path has only the ten characters of a suffix.
     const std::string root = ExpandLongFileName("/");
@@ -236,7 +246,8 @@ TEST(CombinePieces, RefusesAnEmptyBasePathBeforeTouchingAFile)
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start "});
 }
 
-TEST(CombinePieces, AnOutputThatCannotBeWrittenChangesNoFile)
+// An output that cannot be written changes no file.
+TEST(CombinePieces, UnwritableOutputChangesNoFile)
 {
     REQUIRE_SPECIAL_FILES();
     const std::string base = SpecialPath("locked/locked.bin");
@@ -249,7 +260,8 @@ TEST(CombinePieces, AnOutputThatCannotBeWrittenChangesNoFile)
     for (int ordinal : {1, 2}) DeletePiece(MakePieceName(base, ordinal));
 }
 
-TEST(CombinePieces, APieceThatMayNotBeWrittenIsJoinedAndOneThatCannotBeDeletedStays)
+// A piece that may not be written is joined, and one that cannot be deleted stays.
+TEST(CombinePieces, ReadOnlyAndUndeletablePieces)
 {
     REQUIRE_SPECIAL_FILES();
     // Piece 2 of this set may be neither written nor deleted.
@@ -266,7 +278,8 @@ TEST(CombinePieces, APieceThatMayNotBeWrittenIsJoinedAndOneThatCannotBeDeletedSt
     DeletePiece(base);
 }
 
-TEST(CombinePieces, AFullDiskStopsTheJoinWithEveryByteKept)
+// A full disk stops the join with every byte kept.
+TEST(CombinePieces, FullDiskKeepsEveryByte)
 {
     REQUIRE_SPECIAL_FILES();
     // Two pieces of 24 KiB fill 48 KiB of the disk's 64 KiB; the first does not fit again.
@@ -280,7 +293,8 @@ TEST(CombinePieces, AFullDiskStopsTheJoinWithEveryByteKept)
     for (const std::string& name : {base, MakePieceName(base, 1), MakePieceName(base, 2)}) EXPECT_TRUE(DeletePiece(name));
 }
 
-TEST(CombinePieces, AStoppedJoinLeavesExactlyThePiecesJoinedSoFar)
+// A stopped join leaves exactly the pieces joined so far.
+TEST(CombinePieces, StoppedJoinLeavesTheRest)
 {
     // Stops at the first block of the piece at stopIn: the output goes back to the pieces
     // before it, and that piece and the ones after it stay as they were.

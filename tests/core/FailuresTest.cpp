@@ -21,7 +21,8 @@ TEST(InOutErrorMessage, MapsEachCodeOfTheTable)
     }
 }
 
-TEST(Failures, KindsDeriveAsTheProgramCatchesThem)
+// The failure kinds derive from each other as the program catches them.
+TEST(Failures, KindsDeriveAsCaught)
 {
     try {
         throw OutOfMemory();
@@ -43,7 +44,8 @@ TEST(Failures, RegistryMessagesNameTheValue)
     EXPECT_EQ(FailedToSetData("MaxSize").Message(), "Failed to set data for 'MaxSize'");
 }
 
-TEST(FailureBoxText, AddsAPeriodOnlyAfterACharacterAboveThePeriod)
+// A failure box adds a period only after a character above the period.
+TEST(FailureBoxText, WhenToAddAPeriod)
 {
     const struct {
         const char* message;

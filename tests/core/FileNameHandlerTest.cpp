@@ -29,7 +29,8 @@ std::string Join(const std::string& folder, std::initializer_list<const char*> n
 
 }  // namespace
 
-TEST(ExpandLongFileName, GivesAbsolutePathsWithTheirComponentsResolved)
+// Paths come back absolute, with their components resolved.
+TEST(ExpandLongFileName, ResolvesToAbsolute)
 {
     TempFolder folder;
     const std::string here = ExpandLongFileName(folder.Path());
@@ -44,7 +45,8 @@ TEST(ExpandLongFileName, GivesAbsolutePathsWithTheirComponentsResolved)
     EXPECT_EQ(ExpandLongFileName(Join(here, {"missing.001.split"})), Join(here, {"missing.001.split"}));
 }
 
-TEST(ExpandLongFileName, ReturnsALongPathWholeOrRefusesIt)
+// A long path comes back whole or is refused.
+TEST(ExpandLongFileName, LongPathWholeOrRefused)
 {
     TempFolder folder;
     const std::string here = ExpandLongFileName(folder.Path());

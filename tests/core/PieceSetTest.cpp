@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(MakePieceName, WritesTheOrdinalWithAtLeastThreeDigitsNeverCut)
+// The ordinal has at least three digits and is never cut.
+TEST(MakePieceName, ThreeDigitsOrMore)
 {
     const struct {
         std::int32_t ordinal;
@@ -18,7 +19,8 @@ TEST(MakePieceName, WritesTheOrdinalWithAtLeastThreeDigitsNeverCut)
     EXPECT_EQ(MakePieceName("C:\\Data\\Report.DOC", 2), "C:\\Data\\Report.DOC.002.split");
 }
 
-TEST(PieceBasePath, RemovesTheLastTenCharacters)
+// The base path is the piece's name without its last ten characters.
+TEST(PieceBasePath, DropsLastTenCharacters)
 {
     EXPECT_EQ(PieceBasePath("report.doc.001.split"), "report.doc");
     EXPECT_EQ(PieceBasePath("0123456789"), "");
@@ -47,7 +49,8 @@ TEST(ListPieces, StopsAtTheFirstMissingOrdinal)
     EXPECT_EQ(ListPieces(base), expected);
 }
 
-TEST(ListPieces, FindsNothingWithoutPieceOneAndNothingInAMissingFolder)
+// Nothing is found without piece one, and nothing in a missing folder.
+TEST(ListPieces, NothingWithoutPieceOne)
 {
     TempFolder folder;
     const std::string base = folder / "data.bin";

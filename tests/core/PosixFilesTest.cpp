@@ -34,7 +34,7 @@ void MakeSymlink(const std::string& target, const std::string& name)
 }  // namespace
 
 // A FIFO is refused before it is opened: were it opened, the run would wait for a peer forever.
-TEST(PosixFiles, ACombineRefusesFifosAndLinksBetweenItsFilesWithEveryFileAsItWas)
+TEST(PosixFiles, CombineRefusesFifosAndLinks)
 {
     const struct {
         const char* what;
@@ -68,7 +68,8 @@ TEST(PosixFiles, ACombineRefusesFifosAndLinksBetweenItsFilesWithEveryFileAsItWas
     }
 }
 
-TEST(PosixFiles, ASplitNeverWritesThroughALinkToItsSourceNorOpensAFifo)
+// A split never writes through a link to its source, nor opens a fifo.
+TEST(PosixFiles, SplitAvoidsLinksAndFifos)
 {
     const struct {
         const char* what;
@@ -96,7 +97,7 @@ TEST(PosixFiles, ASplitNeverWritesThroughALinkToItsSourceNorOpensAFifo)
 
 // Each failure carries the code Windows gives for the same situation, which the program acts
 // on, and says in the system's words what went wrong with which file.
-TEST(PosixFiles, AFailedStepNamesTheFileInTheSystemsWordsAndCarriesTheWindowsCode)
+TEST(PosixFiles, FailureInTheSystemsWords)
 {
     TempFolder folder;
     WriteWholeFile(folder / "file", "x");
@@ -130,7 +131,8 @@ TEST(PosixFiles, AFailedStepNamesTheFileInTheSystemsWordsAndCarriesTheWindowsCod
     }
 }
 
-TEST(PosixFiles, TheSplitSaysWhichStepFailedOnWhichFile)
+// The split says which step failed on which file.
+TEST(PosixFiles, SplitNamesFailedStepAndFile)
 {
     TempFolder folder;
     // A source whose piece names are one character too long for the file system.
@@ -152,7 +154,8 @@ TEST(PosixFiles, TheSplitSaysWhichStepFailedOnWhichFile)
     EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
 }
 
-TEST(PosixFiles, RunningOutOfFileHandlesIsTooManyOpenFiles)
+// Running out of file handles is "too many open files".
+TEST(PosixFiles, OutOfFileHandles)
 {
     TempFolder folder;
     const std::string name = folder / "file";

@@ -20,7 +20,8 @@ public:
 
 }  // namespace
 
-TEST(RoundTrip, SplitThenCombineGivesTheSourceBackByteForByte)
+// A split and then a combine give the source back byte for byte.
+TEST(RoundTrip, GivesTheSourceBack)
 {
     std::mt19937 random(20261216);
     for (int round = 0; round < 40; ++round) {

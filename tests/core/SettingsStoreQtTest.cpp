@@ -37,12 +37,14 @@ std::string MessageOf(void (*call)())
 
 }  // namespace
 
-TEST_F(SettingsStoreQt, NothingStoredGivesEmptyText)
+// Nothing stored gives empty text.
+TEST_F(SettingsStoreQt, NothingStoredIsEmpty)
 {
     EXPECT_EQ(LoadMaxSize(), "");
 }
 
-TEST_F(SettingsStoreQt, SavedTextComesBackAsTyped)
+// Saved text comes back as typed.
+TEST_F(SettingsStoreQt, SavedTextComesBack)
 {
     for (const std::string text : {"1000", "  $40", "not a number", "a, b", ""}) {
         SaveMaxSize(text);
@@ -51,7 +53,8 @@ TEST_F(SettingsStoreQt, SavedTextComesBackAsTyped)
     EXPECT_NE(ReadWholeFile(user / "Oxwald/Tesselo.ini").find("MaxSize="), std::string::npos);
 }
 
-TEST_F(SettingsStoreQt, TheMachineWideValueServesUntilTheUserSavesOne)
+// The machine-wide value serves until the user saves one.
+TEST_F(SettingsStoreQt, MachineValueUntilUserSaves)
 {
     WriteWholeFile(machine / "Oxwald/Tesselo.ini", "[General]\nMaxSize=1440\n");
     EXPECT_EQ(LoadMaxSize(), "1440");
@@ -61,7 +64,7 @@ TEST_F(SettingsStoreQt, TheMachineWideValueServesUntilTheUserSavesOne)
 }
 
 // Each failure names the file it concerns, the user's or the machine-wide one.
-TEST_F(SettingsStoreQt, AValueThatIsNoTextIsAnInvalidDataType)
+TEST_F(SettingsStoreQt, NoTextIsInvalidDataType)
 {
     const struct {
         std::string file;
@@ -79,7 +82,8 @@ TEST_F(SettingsStoreQt, AValueThatIsNoTextIsAnInvalidDataType)
     }
 }
 
-TEST_F(SettingsStoreQt, AFileThatCannotBeReadFailsToGetData)
+// A file that cannot be read fails to get data.
+TEST_F(SettingsStoreQt, UnreadableFileFailsToGet)
 {
     for (const std::string& file : {user / "Oxwald/Tesselo.ini", machine / "Oxwald/Tesselo.ini"}) {
         SCOPED_TRACE(file);
@@ -89,14 +93,16 @@ TEST_F(SettingsStoreQt, AFileThatCannotBeReadFailsToGetData)
     }
 }
 
-TEST_F(SettingsStoreQt, TheUsersValueServesWhateverTheMachineWideFileHolds)
+// The user's value serves whatever the machine-wide file holds.
+TEST_F(SettingsStoreQt, UserValueWinsOverMachine)
 {
     WriteWholeFile(user / "Oxwald/Tesselo.ini", "[General]\nMaxSize=64\n");
     MakeFolder(machine / "Oxwald/Tesselo.ini");
     EXPECT_EQ(LoadMaxSize(), "64");
 }
 
-TEST_F(SettingsStoreQt, AFileThatCannotBeWrittenFailsToSetData)
+// A file that cannot be written fails to set data.
+TEST_F(SettingsStoreQt, UnwritableFileFailsToSet)
 {
     REQUIRE_SPECIAL_FILES();
     const std::string settings = SpecialPath("settings");

@@ -57,14 +57,16 @@ std::string MessageOf(void (*call)())
 
 }  // namespace
 
-TEST_F(SettingsStoreRegistry, ALoadWithNothingStoredCreatesTheKeyAndGivesEmptyText)
+// A load with nothing stored creates the key and gives empty text.
+TEST_F(SettingsStoreRegistry, LoadCreatesTheKey)
 {
     ASSERT_FALSE(KeyExists());
     EXPECT_EQ(LoadMaxSize(), "");
     EXPECT_TRUE(KeyExists());
 }
 
-TEST_F(SettingsStoreRegistry, SavesTheTextAsTypedWithOneZeroByte)
+// The text is saved as typed, with one zero byte.
+TEST_F(SettingsStoreRegistry, SavesTextAsTyped)
 {
     for (const std::string text : {"1000", "  $40", "not a number", ""}) {
         SaveMaxSize(text);
@@ -77,7 +79,8 @@ TEST_F(SettingsStoreRegistry, SavesTheTextAsTypedWithOneZeroByte)
     }
 }
 
-TEST_F(SettingsStoreRegistry, ReadsTextUpToItsFirstZeroByteUnexpanded)
+// Text is read up to its first zero byte, unexpanded.
+TEST_F(SettingsStoreRegistry, ReadsUpToFirstZero)
 {
     Plant(REG_SZ, "12\0junk", 7);
     EXPECT_EQ(LoadMaxSize(), "12");
@@ -89,7 +92,8 @@ TEST_F(SettingsStoreRegistry, ReadsTextUpToItsFirstZeroByteUnexpanded)
     EXPECT_EQ(LoadMaxSize(), "");
 }
 
-TEST_F(SettingsStoreRegistry, AValueThatIsNoTextIsAnInvalidDataTypeUntilSavedOver)
+// A value that is no text is an invalid data type until it is saved over.
+TEST_F(SettingsStoreRegistry, NoTextIsInvalidDataType)
 {
     const DWORD number = 1000;
     Plant(REG_DWORD, &number, sizeof number);

@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(ConvertSizeText, AcceptsDecimalAndHexadecimalForms)
+// Decimal and hexadecimal forms are accepted.
+TEST(ConvertSizeText, AcceptsDecimalAndHex)
 {
     const struct {
         const char* text;
@@ -18,7 +19,8 @@ TEST(ConvertSizeText, AcceptsDecimalAndHexadecimalForms)
     for (const auto& c : cases) EXPECT_EQ(ConvertSizeText(c.text), c.value) << c.text;
 }
 
-TEST(ConvertSizeText, RefusesAnythingElseQuotingTheTextAsTyped)
+// Anything else is refused, quoting the text as typed.
+TEST(ConvertSizeText, RefusesOtherText)
 {
     for (const char* text : {"", "   ", "12a", "12 ", " 12 ", "\t12", "1 2", "+", "-", "$", "0x", "x", "-$10",
                              "+0x10", "- 5", "2147483648", "-2147483649", "$100000000", "0x1FFFFFFFF", "1.5",

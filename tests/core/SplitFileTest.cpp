@@ -72,7 +72,8 @@ TEST(SplitFile, NamesThePiecesAfterTheSource)
     EXPECT_FALSE(FileExists(folder / "report.doc.004.split"));
 }
 
-TEST(SplitFile, OverwritesPiecesOfTheSameOrdinalAndLeavesHigherOnes)
+// Pieces of the same ordinal are overwritten, higher ones left.
+TEST(SplitFile, OverwritesSameOrdinalsOnly)
 {
     TempFolder folder;
     const std::string source = folder / "data";
@@ -90,14 +91,16 @@ TEST(SplitFile, OverwritesPiecesOfTheSameOrdinalAndLeavesHigherOnes)
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), first);
 }
 
-TEST(SplitFile, ReportsAMissingSourceBeforeABadSize)
+// A missing source is reported before a bad size.
+TEST(SplitFile, MissingSourceBeforeBadSize)
 {
     TempFolder folder;
     ExpectInOutError([&] { SplitFile(folder / "missing.doc", "12a", toTheEnd); }, 2);
     ExpectInOutError([&] { SplitFile(folder / "missing/x.doc", "1", toTheEnd); }, 3);
 }
 
-TEST(SplitFile, ABadOrOutOfRangeSizeWritesNoPiece)
+// A bad or out-of-range size writes no piece.
+TEST(SplitFile, BadSizeWritesNoPiece)
 {
     TempFolder folder;
     const std::string source = folder / "data";
@@ -110,7 +113,8 @@ TEST(SplitFile, ABadOrOutOfRangeSizeWritesNoPiece)
     EXPECT_TRUE(DeletePiece(source));
 }
 
-TEST(SplitFile, ASourceThatMayNotBeWrittenIsSplit)
+// A source that may not be written is split.
+TEST(SplitFile, SplitsAReadOnlySource)
 {
     REQUIRE_SPECIAL_FILES();
     const std::string source = SpecialPath("locked/locked.bin");
@@ -120,7 +124,8 @@ TEST(SplitFile, ASourceThatMayNotBeWrittenIsSplit)
     EXPECT_TRUE(DeletePiece(MakePieceName(source, 1)));
 }
 
-TEST(SplitFile, NeverWritesThroughAPieceNameThatIsNoPlainPieceFile)
+// The split never writes through a piece name that is no plain piece file.
+TEST(SplitFile, WritesOnlyPlainPieceFiles)
 {
     const struct {
         const char* what;
@@ -148,7 +153,8 @@ TEST(SplitFile, NeverWritesThroughAPieceNameThatIsNoPlainPieceFile)
     }
 }
 
-TEST(SplitFile, APieceThatCannotBeCreatedStopsTheSplitAfterTheCompletePiecesBefore)
+// A piece that cannot be created stops the split after the complete pieces before it.
+TEST(SplitFile, UncreatablePieceStopsSplit)
 {
     REQUIRE_SPECIAL_FILES();
     // A file named like piece 2 that may not be written stands in the source's folder.
@@ -163,7 +169,8 @@ TEST(SplitFile, APieceThatCannotBeCreatedStopsTheSplitAfterTheCompletePiecesBefo
     for (const std::string& name : {source, MakePieceName(source, 1)}) EXPECT_TRUE(DeletePiece(name));
 }
 
-TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)
+// A full disk stops the split in the piece being written and keeps the source.
+TEST(SplitFile, FullDiskKeepsTheSource)
 {
     REQUIRE_SPECIAL_FILES();
     // 40 KiB of the disk's 64 KiB hold the source; the second 16 KiB piece does not fit.
@@ -181,7 +188,8 @@ TEST(SplitFile, AFullDiskStopsInThePieceBeingWrittenAndKeepsTheSource)
     EXPECT_TRUE(DeletePiece(source));
 }
 
-TEST(SplitFile, TellsItsProgressAndWhenStoppedRemovesThePiecesItWrote)
+// The split tells its progress, and when stopped removes the pieces it wrote.
+TEST(SplitFile, StoppedSplitRemovesPieces)
 {
     // Stops once the bytes written reach stopAt; never, when stopAt is 0.
     class Stopper : public SplitReceiver {

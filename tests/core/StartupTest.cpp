@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-TEST(ArgumentOfCommandLine, SplitsWordsAtBlanksAndGroupsWithQuotes)
+// Words are split at blanks and grouped with quotes.
+TEST(ArgumentOfCommandLine, BlanksAndQuotes)
 {
     const struct {
         const char* line;
@@ -36,7 +37,8 @@ TEST(ArgumentOfCommandLine, SplitsWordsAtBlanksAndGroupsWithQuotes)
     for (const auto& c : cases) EXPECT_EQ(ArgumentOfCommandLine(c.line, c.n), c.argument) << c.line << " #" << c.n;
 }
 
-TEST(ArgumentOfCommandLine, CutsAnArgumentAtMaxArgumentLengthAndGoesOnWithTheRest)
+// An argument is cut at MaxArgumentLength, and the rest goes on.
+TEST(ArgumentOfCommandLine, CutsLongArguments)
 {
     const std::string longWord(MaxArgumentLength + 5, 'a');
     const std::string line = "Tesselo.exe " + longWord + " next";
@@ -48,7 +50,8 @@ TEST(ArgumentOfCommandLine, CutsAnArgumentAtMaxArgumentLengthAndGoesOnWithTheRes
     EXPECT_EQ(ArgumentOfCommandLine(quoted.c_str(), 1).size(), MaxArgumentLength);
 }
 
-TEST(DefaultApplicationTitle, TakesTheFileNameUpToItsFirstPeriodInCapitalisedForm)
+// The title is the file name up to its first period, capitalised.
+TEST(DefaultApplicationTitle, FromFileName)
 {
     EXPECT_EQ(DefaultApplicationTitle("C:\\Program Files\\Tesselo\\Tesselo.exe"), "Tesselo");
     EXPECT_EQ(DefaultApplicationTitle("C:\\Apps\\TESSELO.EXE"), "Tesselo");
@@ -58,7 +61,8 @@ TEST(DefaultApplicationTitle, TakesTheFileNameUpToItsFirstPeriodInCapitalisedFor
     EXPECT_EQ(DefaultApplicationTitle("TeSSelo"), "Tesselo");
 }
 
-TEST(UnhandledFailureText, NamesKindModuleAddressAndMessage)
+// The text names the kind, the module, the address and the message.
+TEST(UnhandledFailureText, KindModuleAddress)
 {
     EXPECT_EQ(UnhandledFailureText("EOutOfMemory", "Tesselo.exe", 0x1a2b, "Out of memory"),
               "Exception EOutOfMemory in module Tesselo.exe at 00001A2B.\nOut of memory.");

@@ -23,7 +23,8 @@ std::uint32_t OpenErrorCode(const std::string& name)
 
 }  // namespace
 
-TEST(Win32Files, AFileHeldWithoutSharingIsInUse)
+// A file held without sharing is in use.
+TEST(Win32Files, HeldWithoutSharingIsInUse)
 {
     TempFolder folder;
     const std::string name = folder / "held.bin";
@@ -35,7 +36,8 @@ TEST(Win32Files, AFileHeldWithoutSharingIsInUse)
     EXPECT_EQ(OpenErrorCode(name), 0u);
 }
 
-TEST(Win32Files, OpenFilesAreSharedForReadingAndWritingButNotDeleting)
+// Open files are shared for reading and writing but not for deleting.
+TEST(Win32Files, SharedButNotForDeleting)
 {
     TempFolder folder;
     const std::string name = folder / "shared.bin";
@@ -50,7 +52,8 @@ TEST(Win32Files, OpenFilesAreSharedForReadingAndWritingButNotDeleting)
     EXPECT_TRUE(DeletePiece(name));
 }
 
-TEST(Win32Files, AReadOnlyPieceIsReadAndThenDeleted)
+// A read-only piece is read and then deleted.
+TEST(Win32Files, ReadOnlyPieceIsDeleted)
 {
     TempFolder folder;
     const std::string name = folder / "data.001.split";
@@ -62,14 +65,16 @@ TEST(Win32Files, AReadOnlyPieceIsReadAndThenDeleted)
     EXPECT_FALSE(FileExists(name));
 }
 
-TEST(Win32Files, AnInvalidNameIsRefusedWithItsCode)
+// An invalid name is refused with its code.
+TEST(Win32Files, InvalidNameIsRefused)
 {
     TempFolder folder;
     bool created = false;
     ExpectInOutError([&] { OpenOrCreate(folder / "a<b", Sharing::Shared, created); }, 123, "I/O error 123");
 }
 
-TEST(Win32Files, AnAbsoluteShortPathComesBackUnderItsLongName)
+// An absolute short path comes back under its long name.
+TEST(Win32Files, ShortPathComesBackLong)
 {
     TempFolder folder;
     const std::string longFolder = ExpandLongFileName(folder / "A Long Folder Name");

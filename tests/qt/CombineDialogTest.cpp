@@ -66,7 +66,8 @@ void ExpectState(const CombineState& state, const QString& label, int maximum, i
     EXPECT_EQ(state.aboutEnabled, enabled);
 }
 
-TEST(CombineDialog, JoinsTheSetFromAnyOfItsPiecesAndReportsDone)
+// The set is joined from any of its pieces, and the dialog reports Done.
+TEST(CombineDialog, JoinsFromAnyPiece)
 {
     const struct {
         const char* set;
@@ -131,7 +132,8 @@ private:
     std::function<void(QWidget*)> seen_;
 };
 
-TEST(CombineDialog, ShowsItsProgressByTheBytesWhileThePiecesAreJoined)
+// The dialog shows its progress by the bytes while the pieces are joined.
+TEST(CombineDialog, ShowsProgressByTheBytes)
 {
     const TempFolder files;
     const std::string base = files / "data";
@@ -180,7 +182,7 @@ TEST(CombineDialog, ShowsItsProgressByTheBytesWhileThePiecesAreJoined)
 
 // Stopped, the join leaves the output with the pieces joined so far and every other piece as
 // it was, and the label says which remain; the dialog gives back its buttons.
-TEST(CombineDialog, AJoinStoppedMidwayLeavesWhatTheLabelSays)
+TEST(CombineDialog, StoppedLeavesWhatLabelSays)
 {
     using Stop = void (*)(QWidget* dialog);
     const struct {
@@ -233,7 +235,8 @@ TEST(CombineDialog, AJoinStoppedMidwayLeavesWhatTheLabelSays)
     }
 }
 
-TEST(CombineDialog, LetsTheDisplayCatchUpAtMostEvery50Milliseconds)
+// The display catches up at most every 50 milliseconds.
+TEST(CombineDialog, DisplayCatchesUpEvery50Ms)
 {
     const TempFolder files;
     const std::string base = files / "data";
@@ -256,7 +259,8 @@ TEST(CombineDialog, LetsTheDisplayCatchUpAtMostEvery50Milliseconds)
     for (std::size_t turn = 1; turn < turns.size(); ++turn) EXPECT_GE(turns[turn] - turns[turn - 1], 45);
 }
 
-TEST(CombineDialog, ASetWithAGapIsRefusedWithEveryFileAsItWas)
+// A set with a gap is refused with every file as it was.
+TEST(CombineDialog, SetWithAGapIsRefused)
 {
     const TempFolder files;
     const std::string base = files / "data";
@@ -289,7 +293,7 @@ TEST(CombineDialog, ASetWithAGapIsRefusedWithEveryFileAsItWas)
 }
 
 // A box grows with its longest word: a long file name is broken over lines, whole.
-TEST(CombineDialog, ABoxThatNamesALongFileIsNoWiderThanTheScreen)
+TEST(CombineDialog, LongFileBoxFitsTheScreen)
 {
     const TempFolder files;
     const std::string name(200, 'n');
@@ -305,7 +309,8 @@ TEST(CombineDialog, ABoxThatNamesALongFileIsNoWiderThanTheScreen)
     EXPECT_LE(run.boxes[0].width, QGuiApplication::primaryScreen()->geometry().width());
 }
 
-TEST(CombineDialog, AnExistingFileIsReplacedOnlyWhenTheUserAnswersYes)
+// An existing file is replaced only when the user answers Yes.
+TEST(CombineDialog, ReplacesOnlyAfterYes)
 {
     const struct {
         const char* how;
@@ -362,7 +367,8 @@ TEST(CombineDialog, AnExistingFileIsReplacedOnlyWhenTheUserAnswersYes)
     }
 }
 
-TEST(CombineDialog, AFailureMidwayLeavesTheJoinAsItStoodAndTheDialogSaysItFailed)
+// A failure midway leaves the join as it stood, and the dialog says it failed.
+TEST(CombineDialog, FailureMidwaySaysFailed)
 {
     REQUIRE_SPECIAL_FILES();
     // Two pieces of 24 KiB fill 48 KiB of the disk's 64 KiB: the bytes of the first do not fit
@@ -404,7 +410,8 @@ TEST(CombineDialog, AFailureMidwayLeavesTheJoinAsItStoodAndTheDialogSaysItFailed
     EXPECT_EQ(left, pieces);
 }
 
-TEST(CombineDialog, WithoutAPathTheProgramEndsAtOnce)
+// Without a path the program ends at once.
+TEST(CombineDialog, WithoutAPathEndsAtOnce)
 {
     const RunResult run = RunTesselo({"/Combine"}, {});
     EXPECT_EQ(run.exitCode, 0);
@@ -413,7 +420,8 @@ TEST(CombineDialog, WithoutAPathTheProgramEndsAtOnce)
     EXPECT_TRUE(run.boxes.empty());
 }
 
-TEST(CombineDialog, EveryClickOnAboutOpensOneMoreAboutWindow)
+// Every click on About opens one more About window.
+TEST(CombineDialog, AboutOpensAWindowPerClick)
 {
     const TempFolder files;
     MakePieces(files / "data", {1});
@@ -455,7 +463,7 @@ TEST(CombineDialog, EveryClickOnAboutOpensOneMoreAboutWindow)
 }
 
 // However an About window is closed, the focus is back on the About button that opened it.
-TEST(CombineDialog, AfterAnAboutWindowClosesTheFocusIsBackWhereItWas)
+TEST(CombineDialog, AboutGivesTheFocusBack)
 {
     using Close = void (*)(QWidget* about);
     const struct {

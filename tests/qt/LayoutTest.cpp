@@ -19,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -109,7 +110,8 @@ void ExpectBuiltFrom(const FormLayout& layout)
     }
 }
 
-TEST(Layout, EachWindowIsBuiltFromItsLayoutTable)
+// Each window is built from its layout table.
+TEST(Layout, BuiltFromItsTable)
 {
     const auto split = Created<TfrmSplitSize>();
     const auto combine = Created<TfrmCombine>();
@@ -117,9 +119,26 @@ TEST(Layout, EachWindowIsBuiltFromItsLayoutTable)
     for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &AboutLayout}) ExpectBuiltFrom(*layout);
 }
 
+// A dialog finds each of its controls in its table by name: a name the table lacks fails as
+// the dialog is made, and says which, rather than working whatever control has its place.
+TEST(Layout, MissingControlFails)
+{
+    struct Misnamed : Form {
+        Misnamed() : Form(CombineLayout) {}
+        Control cmdOK{*this, "cmdOK"};
+        Control cmdCancel{*this, "cmdCancel"};
+    };
+    try {
+        Misnamed dialog;
+        ADD_FAILURE() << "made with a control its table lacks";
+    } catch (const std::logic_error& failure) {
+        EXPECT_STREQ(failure.what(), "The layout of Combine has no control cmdCancel.");
+    }
+}
+
 // Shown, a window has the focus on its first tab stop; Tab goes round the tab stops in the
 // order of the table.
-TEST(Layout, TabGoesRoundTheTabStopsInTheOrderOfTheTable)
+TEST(Layout, TabFollowsTheTable)
 {
     const auto split = Created<TfrmSplitSize>();
     const auto combine = Created<TfrmCombine>();
@@ -144,7 +163,8 @@ TEST(Layout, TabGoesRoundTheTabStopsInTheOrderOfTheTable)
     }
 }
 
-TEST(Layout, TheEditFieldSelectsItsWholeTextWhenItGetsTheFocusOtherThanByAClick)
+// The edit field selects its whole text when it gets the focus other than by a click.
+TEST(Layout, EditSelectsAllOnFocus)
 {
     const auto split = Created<TfrmSplitSize>();
     split->txtMaxSize.SetText("512");
@@ -211,7 +231,7 @@ QStringList LinesDrawn(QWidget* widget)
 
 // The combine label keeps its text whole and breaks its lines at CR LF; a line too wide for it
 // is drawn shortened in the middle, so that the file name at its end shows whole.
-TEST(Layout, TheCombineLabelShortensALongPathInTheMiddleAndKeepsItsFileName)
+TEST(Layout, LongPathKeepsItsFileName)
 {
     const std::string longFolder = "/home/someone/a-folder-with-a-rather-long-name/and-another-one-below-it";
     const struct {
@@ -256,7 +276,8 @@ TEST(Layout, TheCombineLabelShortensALongPathInTheMiddleAndKeepsItsFileName)
     EXPECT_EQ(label->geometry(), QRect(12, 8, 209, 53));
 }
 
-TEST(Layout, AProgressBarWithNothingToCountStandsEmpty)
+// A progress bar with nothing to count stands empty.
+TEST(Layout, EmptyProgressBar)
 {
     const auto combine = Created<TfrmCombine>();
     auto* bar = ControlOf<QProgressBar>(WindowWithCaption("Combine"), "pgbCombine");

@@ -28,7 +28,8 @@ protected:
 
 using Confirm = void (*)(QWidget* dialog);
 
-TEST_F(SplitDialog, SplitsWithTheRememberedOrTypedSizeAndRemembersIt)
+// The split takes the remembered or the typed size, and remembers it.
+TEST_F(SplitDialog, SplitsAndRemembersTheSize)
 {
     const struct {
         const char* remembered;
@@ -88,7 +89,7 @@ TEST_F(SplitDialog, SplitsWithTheRememberedOrTypedSizeAndRemembersIt)
 
 // However the failure box is dismissed, the focus is back where it was in the dialog, which
 // takes the keys again: Esc ends the run.
-TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
+TEST_F(SplitDialog, FailureLeavesDialogAsItWas)
 {
     const std::string longText(100, 'x');
     const struct {
@@ -154,7 +155,7 @@ TEST_F(SplitDialog, AFailedSplitIsShownAndTheDialogStaysAsItWas)
 }
 
 // A remembered text longer than 255 characters is no size anyone typed: the field stays empty.
-TEST_F(SplitDialog, ARememberedSizeIsShownUpTo255Characters)
+TEST_F(SplitDialog, ShowsRememberedSizeUpTo255)
 {
     const struct {
         std::string remembered;
@@ -180,7 +181,8 @@ TEST_F(SplitDialog, ARememberedSizeIsShownUpTo255Characters)
     }
 }
 
-TEST_F(SplitDialog, AFailureWhileTheDialogIsCreatedIsShownBeforeItsWindow)
+// A failure while the dialog is created is shown before its window.
+TEST_F(SplitDialog, CreateFailureShownFirst)
 {
     // A folder where the settings file should be: it cannot be read.
     MakeFolder(settings.File());
@@ -224,7 +226,8 @@ TEST_F(SplitDialog, WithoutAPathOkDoesNothing)
     EXPECT_EQ(settings.Contents(), "[General]\nMaxSize=7\n");
 }
 
-TEST_F(SplitDialog, EscCancelAndTheCloseBoxEndTheRunWithoutSplitting)
+// Esc, Cancel and the close box end the run without splitting.
+TEST_F(SplitDialog, EscCancelAndCloseBoxEnd)
 {
     const struct {
         const char* how;
@@ -300,7 +303,7 @@ struct stat StatusOf(const std::string& path)
 
 // A split of 4 GiB runs long enough to be watched and stopped: the source is a sparse file,
 // quick to make, with no byte of data on the disk; the pieces are written out.
-TEST_F(SplitDialog, ALongSplitShowsHowFarItIsAndStoppedLeavesNoPieceAndTheDialogOpen)
+TEST_F(SplitDialog, LongSplitShowsAndStops)
 {
     const struct {
         const char* how;

@@ -14,7 +14,8 @@
 
 namespace {
 
-TEST(Startup, AnyOtherFirstArgumentShowsTheAboutBox)
+// Any other first argument shows the About box.
+TEST(Startup, OtherArgumentShowsAbout)
 {
     const TempFolder files;
     WriteWholeFile(files / "report.doc", "report");
@@ -49,7 +50,7 @@ TEST(Startup, AnyOtherFirstArgumentShowsTheAboutBox)
 }
 
 // A failure that escaped every handler: the box without owner, then exit code 1.
-TEST(StartupDeathTest, AnUnhandledFailureShowsApplicationErrorAndEndsWithExitCode1)
+TEST(StartupDeathTest, UnhandledFailureEndsRun)
 {
     EXPECT_EXIT(
         {
@@ -69,7 +70,7 @@ TEST(StartupDeathTest, AnUnhandledFailureShowsApplicationErrorAndEndsWithExitCod
 
 // A handler that raises something that is no failure at all: the guard shows a plain failure
 // box, captioned with the title, and the program goes on after it.
-TEST(Startup, TheGuardShowsWhatIsNoFailureAsAnUnknownFailureAndGoesOn)
+TEST(Startup, GuardShowsUnknownFailureAndGoesOn)
 {
     Application::SetTitle("Tesselo");
     QStringList boxes;
@@ -86,7 +87,8 @@ TEST(Startup, TheGuardShowsWhatIsNoFailureAsAnUnknownFailureAndGoesOn)
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST(Startup, ACodeAddressIsNamedByItsModuleAndItsOffsetInIt)
+// A code address is named by its module and its offset in it.
+TEST(Startup, AddressNamesModuleAndOffset)
 {
     const std::string program = Platform::ProgramFileName();
     EXPECT_EQ(program.substr(program.find_last_of('/') + 1), "QtDialogsTest");

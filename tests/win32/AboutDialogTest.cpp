@@ -2,21 +2,26 @@
 // and Enter or Esc ends the run.
 #include "Driver.h"
 
+#include "dialogs/About.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-constexpr int AboutOKButton = 6;
+const DialogControl AboutOKButton{AboutLayout, "Button1"};
 
 struct OtherStart {
     const char* name;
     const char* switchWord;  // followed by the path of a file, unless empty
     WORD closingKey;
 };
+// GoogleTest shows a case by its name (in a failure, in the list of tests).
+void PrintTo(const OtherStart& c, std::ostream* out) { *out << c.name; }
 
 class AboutStart : public ::testing::TestWithParam<OtherStart> {};
 
-TEST_P(AboutStart, ShowsOnlyTheAboutBox)
+// The About box is the run's one window.
+TEST_P(AboutStart, ShowsOnlyAbout)
 {
     TempFolder folder;
     const std::string file = folder / "report.doc.001.split";
@@ -43,7 +48,7 @@ TEST_P(AboutStart, ShowsOnlyTheAboutBox)
 INSTANTIATE_TEST_SUITE_P(Starts, AboutStart,
                          ::testing::Values(OtherStart{"NoArguments", "", VK_RETURN},
                                            OtherStart{"SplitInLowerCase", "/split", VK_ESCAPE},
-                                           OtherStart{"CombineWithALetterAppended", "/Combinex", VK_RETURN}),
+                                           OtherStart{"CombinePlusLetter", "/Combinex", VK_RETURN}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

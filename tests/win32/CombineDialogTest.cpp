@@ -5,6 +5,8 @@
 // ends up on disk.
 #include "Driver.h"
 
+#include "dialogs/About.h"
+#include "dialogs/Combine.h"
 #include "toolkit/Layout.h"
 
 #include <gtest/gtest.h>
@@ -22,12 +24,11 @@ namespace {
 constexpr const char* CombineCaption = "Combine";
 constexpr const char* AboutCaption = "About Tesselo 1.1.0";
 
-// The controls, by their place in the dialog's layout table.
-constexpr int ProgressBar = 0;
-constexpr int StatusLabel = 1;
-constexpr int OKButton = 2;
-constexpr int AboutButton = 3;
-constexpr int AboutOKButton = 6;  // in the About dialog
+const DialogControl ProgressBar{CombineLayout, "pgbCombine"};
+const DialogControl StatusLabel{CombineLayout, "lblCombine"};
+const DialogControl OKButton{CombineLayout, "cmdOK"};
+const DialogControl AboutButton{CombineLayout, "cmdAbout"};
+const DialogControl AboutOKButton{AboutLayout, "Button1"};
 
 std::string PieceName(const std::string& base, int ordinal)
 {
@@ -67,6 +68,8 @@ struct PieceSet {
     int named;                 // the ordinal on the command line
     std::vector<int> joined;   // the ordinals that end up in the rebuilt file, in order
 };
+// GoogleTest shows a case by its name (in a failure, in the list of tests).
+void PrintTo(const PieceSet& c, std::ostream* out) { *out << c.name; }
 
 class CombineDialog : public ::testing::TestWithParam<PieceSet> {
 protected:
@@ -76,7 +79,7 @@ protected:
 
 // The label names the rebuilt file and ends in "Done.", the bar stands at the number of pieces
 // joined, the pieces are in the file and gone, and OK (Enter) ends the run.
-TEST_P(CombineDialog, JoinsTheSetAndReportsDone)
+TEST_P(CombineDialog, ReportsDone)
 {
     std::string expected;
     for (int ordinal : GetParam().present) {
@@ -149,7 +152,7 @@ void ExpectFailedDialog(TesseloRun& run, HWND dialog, const std::string& base, i
 
 // A set with a gap is refused before any file is touched, in a box captioned with the program
 // file's name (here Other.exe) that names the missing piece.
-TEST(CombineDialogFailure, ASetWithAGapIsRefusedWithEveryFileAsItWas)
+TEST(CombineDialogFailure, SetWithAGapIsRefused)
 {
     TempFolder folder;
     const std::string base = folder / "data";
@@ -177,7 +180,7 @@ TEST(CombineDialogFailure, ASetWithAGapIsRefusedWithEveryFileAsItWas)
 
 // A box grows with its longest word: a long file name is broken over lines, whole, so that the
 // box is no wider than the screen.
-TEST(CombineDialogFailure, ABoxThatNamesALongFileIsNoWiderThanTheScreen)
+TEST(CombineDialogFailure, LongFileBoxFitsTheScreen)
 {
     TempFolder folder;
     const std::string name(150, 'W');
@@ -215,7 +218,7 @@ std::string FullDisk()
 
 // The disk fills up while the first piece is copied: the system's error is shown, the dialog
 // says the join failed with the bar where it stood, and every piece is still there byte for byte.
-TEST(CombineDialogFailure, AFullDiskStopsTheJoinMidwayWithEveryPieceKept)
+TEST(CombineDialogFailure, FullDiskKeepsEveryPiece)
 {
     const std::string folder = FullDisk();
     if (folder.empty()) GTEST_SKIP() << "needs the DialogTests fixture (run through ctest)";
@@ -251,6 +254,7 @@ struct Replacing {
     const char* name;
     Answer answer;
 };
+void PrintTo(const Replacing& c, std::ostream* out) { *out << c.name; }
 
 class ReplacingAFile : public ::testing::TestWithParam<Replacing> {};
 
@@ -314,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, ReplacingAFile,
 // Two runs started on one set at once, as the file manager starts one for each piece selected:
 // one joins the set. The other finds the output held, or, started late, a piece already gone,
 // and says so; or, started later still, finds nothing left to join. Either way it changes nothing.
-TEST(CombineDialogRun, TwoRunsStartedTogetherJoinTheSetOnce)
+TEST(CombineDialogRun, TwoRunsJoinTheSetOnce)
 {
     constexpr int Pieces = 30;
     TempFolder folder;
@@ -365,7 +369,7 @@ TEST(CombineDialogRun, TwoRunsStartedTogetherJoinTheSetOnce)
 // The same with a file by the set's name already there: the run that takes the output first
 // holds it while it asks, so the other always finds it held, and says so; Yes then joins the
 // set once.
-TEST(CombineDialogRun, WhileOneRunAsksTheOtherFindsTheOutputHeld)
+TEST(CombineDialogRun, OtherRunFindsOutputHeld)
 {
     TempFolder folder;
     const std::string base = folder / "data";
@@ -445,7 +449,7 @@ TEST(CombineDialogRun, AboutOpensAWindowPerClick)
 // A long join shows its progress as it goes: the window is up, the bar moves (a hundred steps to
 // a piece) and the program answers while the pieces are copied, and keys pressed meanwhile are
 // not acted on, then or later; at the end the bar counts whole pieces again.
-TEST(CombineDialogRun, ShowsLiveProgressWhileJoining)
+TEST(CombineDialogRun, ShowsLiveProgress)
 {
     constexpr int Pieces = 200;
     TempFolder folder;
@@ -503,6 +507,7 @@ struct StoppingJoin {
     const char* name;
     StopJoin how;
 };
+void PrintTo(const StoppingJoin& c, std::ostream* out) { *out << c.name; }
 
 class StoppedJoin : public ::testing::TestWithParam<StoppingJoin> {};
 
@@ -572,7 +577,7 @@ INSTANTIATE_TEST_SUITE_P(Stops, StoppedJoin,
 // An About window opened from the combine dialog by the keyboard gives the focus back to the
 // About button when it is closed, however that is done, so that the keys work in the combine
 // dialog again.
-TEST(CombineDialogRun, AnAboutWindowGivesTheFocusBackWhenClosed)
+TEST(CombineDialogRun, AboutGivesTheFocusBack)
 {
     TempFolder folder;
     TesseloRun run("/Combine " + Quoted(PieceName(folder / "none", 1)));
@@ -672,7 +677,7 @@ std::optional<POINT> FindText(const Picture& label, const std::string& text)
 
 // A path too wide for the label is drawn shortened in the middle, so that the file name shows:
 // the line keeps its start and ends with "..." and the file name; the label's text stays whole.
-TEST(CombineDialogRun, TheLabelOfALongPathShowsItsFileName)
+TEST(CombineDialogRun, LongPathKeepsItsFileName)
 {
     TempFolder folder;
     const std::string inner = folder / std::string(60, 'f');

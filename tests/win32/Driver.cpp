@@ -1,5 +1,8 @@
 #include "Driver.h"
 
+#include "toolkit/win32/ControlIds.h"
+
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <sstream>
@@ -225,7 +228,12 @@ std::string Text(HWND window)
 
 HWND DialogItem(HWND dialog, int index)
 {
-    return GetDlgItem(dialog, 100 + index);
+    return GetDlgItem(dialog, FirstControlId + index);
+}
+
+HWND DialogItem(HWND dialog, const DialogControl& control)
+{
+    return DialogItem(dialog, ControlIndex(control.layout, control.name));
 }
 
 bool IsMessageBox(HWND window)

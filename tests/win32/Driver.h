@@ -5,6 +5,7 @@
 #pragma once
 
 #include "TestFiles.h"
+#include "toolkit/Layout.h"
 
 #include <windows.h>
 
@@ -72,6 +73,13 @@ std::string Caption(HWND window);
 std::string Text(HWND window);
 // The control built from entry `index` of its dialog's layout table.
 HWND DialogItem(HWND dialog, int index);
+// A control of a dialog, by the name the dialog's layout table gives it.
+struct DialogControl {
+    const FormLayout& layout;
+    const char* name;
+};
+// The window of that control; a name the table lacks throws std::logic_error.
+HWND DialogItem(HWND dialog, const DialogControl& control);
 // A message box: a dialog with the standard OK button, or with Yes for a question.
 bool IsMessageBox(HWND window);
 // The message of a message box.

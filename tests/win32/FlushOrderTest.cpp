@@ -4,6 +4,8 @@
 // that of the Tesselo it starts, where Wine writes the trace) to the file TESSELO_RELAY_TRACE.
 #include "Driver.h"
 
+#include "dialogs/Combine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,7 +16,7 @@
 
 namespace {
 
-constexpr int OKButton = 2;  // in the combine dialog's layout table
+const DialogControl OKButton{CombineLayout, "cmdOK"};
 
 // Wine's relay trace of the programs started while it is in scope (WINEDEBUG in the environment
 // they inherit), limited to the functions named in "dll.function;..." (the value RelayInclude of
@@ -144,7 +146,8 @@ std::string OrderFaults(const std::vector<Call>& calls, const std::string& base,
     return faults;
 }
 
-TEST(CombineFlushOrder, EachPieceIsDeletedOnlyAfterTheOutputIsFlushed)
+// Each piece is deleted only after the output is flushed.
+TEST(CombineFlushOrder, DeletesOnlyAfterFlush)
 {
     const char* tracePath = std::getenv("TESSELO_RELAY_TRACE");
     if (!tracePath) GTEST_SKIP() << "runs through relay-trace.sh, as the CTest test of the same name";

@@ -153,7 +153,8 @@ HANDLE RunVerb(const char* verb, const std::string& file, const char* fileClass 
     return run.hProcess;
 }
 
-TEST(Installed, ProgramAndUninstallerAreAloneInTheProgramFolder) {
+// The program and the uninstaller are alone in the program folder.
+TEST(Installed, OnlyProgramAndUninstaller) {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((InstallDir() + "\\*").c_str(), &found);
@@ -173,7 +174,8 @@ TEST(Installed, ProgramAndUninstallerAreAloneInTheProgramFolder) {
     EXPECT_TRUE(program == Bytes(built)) << "the installed Tesselo.exe is not the one built";
 }
 
-TEST(Installed, VerbsAndPieceTypeAreRegisteredInBothViews) {
+// The verbs and the piece type are registered in both views of the registry.
+TEST(Installed, VerbsAndPieceTypeInBothViews) {
     const std::string program = "\"" + InstalledProgram() + "\"";
     const struct { std::string key; const char* value; std::string expected; } entries[] = {
         {SplitVerbKey, "", "Split with Tesselo"},
@@ -191,7 +193,8 @@ TEST(Installed, VerbsAndPieceTypeAreRegisteredInBothViews) {
                 << e.key << " in the " << (view == KEY_WOW64_32KEY ? "32" : "64") << "-bit view";
 }
 
-TEST(Installed, UninstallEntryTakesNameVersionAndPublisherFromTheProgram) {
+// The uninstall entry takes name, version and publisher from the program.
+TEST(Installed, UninstallEntryFromProgram) {
     const std::string uninstaller = "\"" + InstallDir() + "\\Uninstall.exe\"";
     const struct { const char* value; std::string expected; } entries[] = {
         {"DisplayName", "Tesselo"},
@@ -234,7 +237,7 @@ TEST(Installed, StartMenuEntryShowsTheAboutBox) {
 
 // Split with Tesselo on a file whose folder and name hold blanks, then Combine with Tesselo on
 // its first piece: the pieces come next to the file, the file comes back whole.
-TEST(Installed, VerbsSplitAndCombineTheChosenFile) {
+TEST(Installed, VerbsSplitAndCombine) {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string folder = std::string(temp) + "verb test";
@@ -298,7 +301,8 @@ TEST(Uninstall, QuietUninstallStringRuns) {
     CloseHandle(process.hThread);
 }
 
-TEST(Uninstalled, NothingTheSetupProgramMadeIsLeft) {
+// Nothing the setup program made is left.
+TEST(Uninstalled, LeavesNothing) {
     for (const std::string& path : {InstallDir(), StartMenuEntry()})
         EXPECT_FALSE(Exists(path)) << path;
     for (REGSAM view : Views)
@@ -307,7 +311,8 @@ TEST(Uninstalled, NothingTheSetupProgramMadeIsLeft) {
                                                << "-bit view";
 }
 
-TEST(Uninstalled, SilentUninstallKeepsTheRememberedSize) {
+// A silent uninstall keeps the remembered size.
+TEST(Uninstalled, KeepsTheRememberedSize) {
     EXPECT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1");
 }
 

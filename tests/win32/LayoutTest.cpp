@@ -134,6 +134,8 @@ struct DialogCase {
     const char* file;        // what that path names
     const char* caption;     // the window's caption
 };
+// GoogleTest shows a case by its name (in a failure, in the list of tests).
+void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
 
 class DialogLayout : public ::testing::TestWithParam<DialogCase> {};
 

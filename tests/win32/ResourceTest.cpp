@@ -176,7 +176,8 @@ VersionNode parseNode(const std::vector<BYTE>& bytes, size_t at) {
     return node;
 }
 
-TEST(VersionInfo, FixedFieldsAreThoseOfVersion110) {
+// The fixed fields are those of version 1.1.0.
+TEST(VersionInfo, FixedFieldsAreVersion110) {
     std::vector<BYTE> block = versionInfo();
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
@@ -204,7 +205,8 @@ TEST(VersionInfo, FixedFieldsAreThoseOfVersion110) {
         EXPECT_EQ(f.actual, f.expected) << f.field;
 }
 
-TEST(VersionInfo, TranslationIsDutchInCodePage1252Only) {
+// The translation is Dutch in code page 1252 only.
+TEST(VersionInfo, TranslationIsDutch1252) {
     std::vector<BYTE> block = versionInfo();
     WORD* pairs = nullptr;
     UINT length = 0;
@@ -228,7 +230,8 @@ TEST(VersionInfo, StringTableHoldsEveryEntry) {
     }
 }
 
-TEST_F(Resources, VersionBlockIsDutchWithItsStringsInOrder) {
+// The version block is Dutch, with its strings in order.
+TEST_F(Resources, VersionBlockIsDutch) {
     EXPECT_EQ(languages(RT_VERSION, MAKEINTRESOURCEA(1)), std::vector<WORD>{Dutch});
 
     VersionNode root = parseNode(resource(RT_VERSION, MAKEINTRESOURCEA(1)), 0);
@@ -256,7 +259,7 @@ TEST_F(Resources, VersionBlockIsDutchWithItsStringsInOrder) {
 // The application manifest: one, id 1, that Windows accepts as it starts the program, asking
 // for UTF-8 as the active code page and naming Windows 7 to 11, and nothing that would change
 // how the dialogs look or where the remembered size is written.
-TEST_F(Resources, ManifestAsksForUtf8AndNamesWindows7To11Only) {
+TEST_F(Resources, ManifestUtf8Windows7To11) {
     EXPECT_EQ(languages(RT_MANIFEST, MAKEINTRESOURCEA(1)), std::vector<WORD>{0});
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST);
     ASSERT_NE(found, nullptr);
@@ -301,7 +304,8 @@ struct GroupIconEntry {
 
 size_t rowBytes(size_t bits) { return (bits + 31) / 32 * 4; }
 
-TEST_F(Resources, MainIconHoldsFourClassicImagesInDutch) {
+// MAINICON holds four classic images, in Dutch.
+TEST_F(Resources, MainIconHoldsFourImages) {
     EXPECT_EQ(languages(RT_GROUP_ICON, "MAINICON"), std::vector<WORD>{Dutch});
 
     std::vector<BYTE> group = resource(RT_GROUP_ICON, "MAINICON");
@@ -388,7 +392,8 @@ struct FileBytes {
     }
 };
 
-TEST(Executable, IsA32BitGuiProgramWithoutMingwRuntimeDlls) {
+// The program is a 32-bit GUI program without the mingw runtime DLLs.
+TEST(Executable, IsA32BitGuiWithoutMingwDlls) {
     std::ifstream in(programPath(), std::ios::binary);
     ASSERT_TRUE(in) << "cannot read " << programPath();
     FileBytes file{std::vector<char>(std::istreambuf_iterator<char>(in), {})};

@@ -4,6 +4,8 @@
 // disk and in the registry.
 #include "Driver.h"
 
+#include "dialogs/frmTesselo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +14,9 @@
 
 namespace {
 
-// The controls, by their place in the dialog's layout table.
-constexpr int MaxSizeField = 0;
-constexpr int OKButton = 2;
-constexpr int CancelButton = 3;
+const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
+const DialogControl OKButton{SplitSizeLayout, "cmdOK"};
+const DialogControl CancelButton{SplitSizeLayout, "cmdCancel"};
 
 class SplitDialog : public ::testing::Test {
 protected:
@@ -65,7 +66,8 @@ protected:
     HWND field = nullptr;
 };
 
-TEST_F(SplitDialog, EnterSplitsWithTheRememberedSize)
+// Enter splits with the remembered size.
+TEST_F(SplitDialog, EnterUsesRememberedSize)
 {
     WriteWholeFile(source, bytes);
     StoreMaxSize("1");
@@ -91,12 +93,14 @@ struct TypedSize {
     const char* typed;
     std::vector<std::size_t> pieceSizes;
 };
+// GoogleTest shows a case by its name (in a failure, in the list of tests).
+void PrintTo(const TypedSize& c, std::ostream* out) { *out << c.name; }
 
 class TypedSizeSplit : public SplitDialog, public ::testing::WithParamInterface<TypedSize> {};
 
 // What is typed replaces the remembered size (64 K, which would give a single piece), is used
 // for the split and is remembered exactly as typed.
-TEST_P(TypedSizeSplit, UsesAndRemembersTheTypedText)
+TEST_P(TypedSizeSplit, UsesTypedText)
 {
     WriteWholeFile(source, bytes);
     StoreMaxSize("64");
@@ -114,7 +118,7 @@ TEST_P(TypedSizeSplit, UsesAndRemembersTheTypedText)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TypedSizeSplit,
                          ::testing::Values(TypedSize{"Decimal", "2", {2048, 452}},
-                                           TypedSize{"HexadecimalWithLeadingBlank", " $1", {1024, 1024, 452}}),
+                                           TypedSize{"BlankThenHex", " $1", {1024, 1024, 452}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FailedSplit {
@@ -123,13 +127,14 @@ struct FailedSplit {
     bool sourceExists;
     std::string message;
 };
+void PrintTo(const FailedSplit& c, std::ostream* out) { *out << c.name; }
 
 class FailedSplitDialog : public SplitDialog, public ::testing::WithParamInterface<FailedSplit> {};
 
 // The failure box comes up captioned with the title of a split run. Once it is dismissed by a
 // click on its OK button, the dialog is back as it was, with the focus in the size field and its
 // text selected; nothing is written or remembered, and Esc ends the run.
-TEST_P(FailedSplitDialog, ShowsTheFailureAndStaysOpen)
+TEST_P(FailedSplitDialog, StaysOpen)
 {
     if (GetParam().sourceExists) WriteWholeFile(source, bytes);
     StoreMaxSize("7");
@@ -181,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // A remembered text longer than 255 characters is no size anyone typed: the field stays empty.
-TEST_F(SplitDialog, ARememberedSizeIsShownUpTo255Characters)
+TEST_F(SplitDialog, ShowsRememberedSizeUpTo255)
 {
     WriteWholeFile(source, bytes);
     const struct {
@@ -228,10 +233,12 @@ struct Leaving {
     const char* name;
     Leave how;
 };
+void PrintTo(const Leaving& c, std::ostream* out) { *out << c.name; }
 
 class LeavingSplitDialog : public SplitDialog, public ::testing::WithParamInterface<Leaving> {};
 
-TEST_P(LeavingSplitDialog, EndsTheRunWithoutSplittingOrSaving)
+// Leaving the dialog ends the run without splitting or saving.
+TEST_P(LeavingSplitDialog, EndsTheRun)
 {
     WriteWholeFile(source, bytes);
     StoreMaxSize("3");
@@ -310,7 +317,7 @@ void MakeSparseFile(const std::string& path, LONGLONG length)
 // the pointer over it is the busy one. Stopped, it leaves no piece, the source as it was (its
 // length and time: a sparse file of 4 GiB is not read back here) and the size not remembered;
 // the dialog stays open with its usual pointer, and splits again when asked.
-TEST_F(SplitDialog, ALongSplitShowsHowFarItIsAndStoppedLeavesNoPiece)
+TEST_F(SplitDialog, LongSplitShowsAndStops)
 {
     const std::string large = folder / "large.bin";
     MakeSparseFile(large, LONGLONG{4} << 30);
@@ -378,7 +385,7 @@ TEST_F(SplitDialog, ALongSplitShowsHowFarItIsAndStoppedLeavesNoPiece)
 // Runs started together each show their dialog apart: the second a caption's height lower and
 // further right than the first, which is centred; a run started once the first has ended takes
 // its place again.
-TEST_F(SplitDialog, ADialogOpenedBesideAnotherIsShownApart)
+TEST_F(SplitDialog, ShownApartFromAnother)
 {
     const std::string names[] = {"one.doc", "two.doc", "three.doc"};
     for (const std::string& name : names) WriteWholeFile(folder / name, bytes);

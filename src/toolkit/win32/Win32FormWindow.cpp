@@ -1,5 +1,6 @@
 // Dialogs as native Win32 dialog windows, with standard controls at the pixel positions of
 // their layout tables.
+#include "ControlIds.h"
 #include "FocusReturn.h"
 #include "Win32Windows.h"
 
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-constexpr int FirstControlId = 100;
 
 class Win32FormWindow : public FormWindow {
 public:
