@@ -18,9 +18,14 @@ Form* mainForm = nullptr;
 bool handlerBusy = false;
 bool progressShown = false;
 
+// Close on the program's taskbar entry (the application window's Close) closes the main window
+// as its close box does, which ends the program or stops its running job; while a box is up
+// the main window takes nothing, this neither. The application window itself stays to the end.
 LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return DefWindowProcA(window, message, wParam, lParam);
+    if (message != WM_CLOSE) return DefWindowProcA(window, message, wParam, lParam);
+    if (mainForm && IsWindowEnabled(WindowOf(*mainForm))) SendMessageA(WindowOf(*mainForm), WM_CLOSE, 0, 0);
+    return 0;
 }
 
 bool IsInput(UINT message)
@@ -126,6 +131,11 @@ int ShowApplicationBox(const std::string& text, const std::string& caption, UINT
 }
 
 }  // namespace
+
+bool IsMainWindow(HWND window)
+{
+    return mainForm && WindowOf(*mainForm) == window;
+}
 
 bool HandlerBusy()
 {

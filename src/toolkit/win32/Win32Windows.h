@@ -21,6 +21,8 @@ HWND ControlWindow(Form& form, int control);
 void SetOffsetFromCentre(Form& form, int offset);
 // Draws a label of the PathEllipsis kind, an owner-drawn static (WM_DRAWITEM).
 void DrawPathEllipsisLabel(const DRAWITEMSTRUCT& item);
+// True for the main form's window while the message loop runs.
+bool IsMainWindow(HWND window);
 // True while a busy handler lets the windows be drawn: the main form then takes nothing but
 // requests to stop.
 bool HandlerBusy();
