@@ -10,7 +10,8 @@
 // for the program in the taskbar.
 HWND ApplicationWindow();
 HFONT DialogFont();
-// The pixels at the screen's resolution for a length at 96 dots per inch.
+// The pixels at the screen's resolution for a length of the layout tables: in proportion to
+// the dialog font's line height, DialogLineHeight at 96 dots per inch.
 int Scaled(int pixels);
 HWND WindowOf(Form& form);
 // Gives the focus to the dialog's first enabled tab stop, if it has one.
