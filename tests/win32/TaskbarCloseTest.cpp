@@ -42,11 +42,14 @@ std::vector<HWND> TaskbarEntries(const TesseloRun& run)
     return entries;
 }
 
-class ClosedFromTaskbar : public ::testing::TestWithParam<TaskbarRun> {
+// Each run starts with a remembered size of 3 K.
+class TaskbarClose : public ::testing::Test {
 protected:
     void SetUp() override { StoreMaxSize("3"); }
     void TearDown() override { ForgetMaxSize(); }
 };
+
+class ClosedFromTaskbar : public TaskbarClose, public ::testing::WithParamInterface<TaskbarRun> {};
 
 TEST_P(ClosedFromTaskbar, EndsTheRunAsTheCloseBoxDoes)
 {
@@ -113,10 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // While a failure box is up its dialog takes nothing, and neither does the taskbar entry: the
 // box stays until it is answered, the run goes on with its dialog, and Close then ends it.
-TEST(ClosedFromTaskbarRun, WaitsUntilAFailureBoxIsAnswered)
+TEST_F(TaskbarClose, WaitsUntilAFailureBoxIsAnswered)
 {
     TempFolder folder;
-    StoreMaxSize("5");
     TesseloRun run("/Split \"" + (folder / "missing.doc") + "\"");
     HWND dialog = run.WaitForDialog("Tesselo - missing.doc");
     ASSERT_TRUE(dialog);
@@ -138,8 +140,7 @@ TEST(ClosedFromTaskbarRun, WaitsUntilAFailureBoxIsAnswered)
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
     EXPECT_TRUE(FileNames(folder.Path()).empty());
-    EXPECT_EQ(StoredMaxSize(), "5");
-    ForgetMaxSize();
+    EXPECT_EQ(StoredMaxSize(), "3");
 }
 
 }  // namespace
