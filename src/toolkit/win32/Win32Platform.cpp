@@ -19,8 +19,9 @@ bool handlerBusy = false;
 bool progressShown = false;
 
 // Close on the program's taskbar entry (the application window's Close) closes the main window
-// as its close box does, which ends the program or stops its running job; while a box is up
-// the main window takes nothing, this neither. The application window itself stays to the end.
+// as its close box does: the program ends, or its running job stops. While a box is up the main
+// window is disabled, and Close does nothing until the box is answered. The application window
+// itself stays until the program ends.
 LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_CLOSE) return DefWindowProcA(window, message, wParam, lParam);
