@@ -48,6 +48,9 @@ int ControlIndex(const FormLayout& layout, const std::string& name);
 // The font of every dialog.
 constexpr const char* DialogFontName = "MS Sans Serif";
 constexpr int DialogFontPixels = 11;
+// A line of that font at 96 dots per inch; at another resolution the font grows with the
+// resolution, and the whole layout with the font's real line height.
+constexpr int DialogLineHeight = 13;
 
 template <std::size_t N>
 constexpr FormLayout MakeFormLayout(const char* caption, FormBorder border, int clientWidth, int clientHeight,

@@ -501,7 +501,7 @@ TEST(CombineDialogRun, ShowsLiveProgress)
 }
 
 // How a person stops a join.
-enum class StopJoin { CloseBox, AltF4, Escape };
+enum class StopJoin { CloseBox, AltF4, Escape, TaskbarClose };
 
 struct StoppingJoin {
     const char* name;
@@ -538,6 +538,7 @@ TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
     case StopJoin::CloseBox: CloseWithCloseBox(dialog); break;
     case StopJoin::AltF4: PressSystemKey(keys, VK_F4); break;
     case StopJoin::Escape: PressKey(keys, VK_ESCAPE); break;
+    case StopJoin::TaskbarClose: CloseFromTaskbar(dialog); break;
     }
 
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, OKButton)) != FALSE; }));
@@ -571,7 +572,8 @@ TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
 INSTANTIATE_TEST_SUITE_P(Stops, StoppedJoin,
                          ::testing::Values(StoppingJoin{"CloseBox", StopJoin::CloseBox},
                                            StoppingJoin{"AltF4", StopJoin::AltF4},
-                                           StoppingJoin{"Escape", StopJoin::Escape}),
+                                           StoppingJoin{"Escape", StopJoin::Escape},
+                                           StoppingJoin{"TaskbarClose", StopJoin::TaskbarClose}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An About window opened from the combine dialog by the keyboard gives the focus back to the

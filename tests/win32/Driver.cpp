@@ -330,6 +330,18 @@ void CloseWithCloseBox(HWND window)
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+HWND ApplicationWindowOf(HWND dialog)
+{
+    return GetWindow(dialog, GW_OWNER);
+}
+
+void CloseFromTaskbar(HWND dialog)
+{
+    HWND application = ApplicationWindowOf(dialog);
+    if (!application) throw std::runtime_error("the dialog has no owner to close from the taskbar");
+    PostMessageA(application, WM_SYSCOMMAND, SC_CLOSE, 0);
+}
+
 namespace {
 
 // Mouse input at the middle of a window, given to the system as a person's hand gives it.

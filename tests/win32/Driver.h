@@ -109,6 +109,10 @@ void MoveMouseTo(HWND window);
 HCURSOR CursorShown();
 // The close box in the title bar.
 void CloseWithCloseBox(HWND window);
+// The window that stands for the program in the taskbar: the owner of its dialogs.
+HWND ApplicationWindowOf(HWND dialog);
+// Close on the program's taskbar entry, which the system sends to that window.
+void CloseFromTaskbar(HWND dialog);
 
 // True when the window's thread answers a message within the limit: it is not hung.
 bool AnswersWithin(HWND window, UINT milliseconds);

@@ -3,6 +3,8 @@
 // Explorer verbs and the uninstall entry are in place, and the verbs run the installed program
 // on a file as Explorer runs them; the uninstall entry's quiet command (suite Uninstall) then
 // removes everything the setup program made (suite Uninstalled) but the remembered piece size.
+// Installed again, the uninstaller as Apps & features starts it (suite AskingUninstall) asks
+// whether to forget that size: No keeps it, Yes takes it away with its key.
 #include <windows.h>
 #include <shlobj.h>
 #include <shellapi.h>
@@ -87,11 +89,13 @@ std::string VersionString(const std::string& program, const char* name) {
     return value;
 }
 
-// A visible top-level window whose caption begins with `caption`, of one process or of any.
+// A visible top-level window whose caption begins with `caption`, of one process or of any,
+// holding a control with the id `control` unless that is 0.
 struct WindowSearch {
     std::string caption;
     DWORD process;
     HWND found;
+    int control = 0;
 };
 
 BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
@@ -101,7 +105,7 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (IsWindowVisible(window) && std::string(text).rfind(s.caption, 0) == 0 &&
-        (!s.process || owner == s.process)) {
+        (!s.process || owner == s.process) && (!s.control || GetDlgItem(window, s.control))) {
         s.found = window;
         return FALSE;
     }
@@ -118,6 +122,22 @@ HWND WaitForWindow(const std::string& caption, DWORD process = 0) {
     HWND found = nullptr;
     WaitUntil([&] { return (found = FindWindowStartingWith(caption, process)) != nullptr; });
     return found;
+}
+
+// A window of any process captioned `caption` that holds a control with the id `control`.
+HWND WaitForWindowWith(const std::string& caption, int control) {
+    WindowSearch search{caption, 0, nullptr, control};
+    WaitUntil([&] {
+        EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+        return search.found != nullptr;
+    });
+    return search.found;
+}
+
+std::string WindowText(HWND window) {
+    char text[1024] = "";
+    GetWindowTextA(window, text, sizeof text);
+    return text;
 }
 
 HWND Child(HWND dialog, const char* className, const char* text = nullptr) {
@@ -315,5 +335,59 @@ TEST(Uninstalled, LeavesNothing) {
 TEST(Uninstalled, KeepsTheRememberedSize) {
     EXPECT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1");
 }
+
+struct UninstallAnswer {
+    const char* name;
+    int button;       // IDYES or IDNO
+    bool remembered;  // the size is still there afterwards
+};
+
+class AskingUninstall : public ::testing::TestWithParam<UninstallAnswer> {};
+
+// The uninstall entry's command, as Apps & features runs it: its wizard's Uninstall, then the
+// question about the size remembered since the verbs split a file with 1 K, answered; Close.
+TEST_P(AskingUninstall, AnswerDecidesOnTheRememberedSize) {
+    ASSERT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1") << "no size remembered to ask about";
+    std::optional<std::string> command = Text(UninstallKey, "UninstallString", KEY_WOW64_32KEY);
+    ASSERT_TRUE(command);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessA(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &process)) << *command;
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+
+    // The wizard runs from a copy of the uninstaller: found by its caption and its Next button.
+    HWND wizard = WaitForWindowWith("Tesselo Uninstall", IDOK);
+    ASSERT_NE(wizard, nullptr) << "no uninstall wizard";
+    HWND next = GetDlgItem(wizard, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(next) != FALSE; }));
+    EXPECT_EQ(WindowText(next), "&Uninstall");
+    PostMessageA(next, BM_CLICK, 0, 0);
+
+    HWND box = WaitForWindowWith("Tesselo Uninstall", IDYES);
+    ASSERT_NE(box, nullptr) << "no question about the remembered size";
+    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)), "Forget the piece size Tesselo remembers (1 K)?");
+    ASSERT_NE(GetDlgItem(box, IDNO), nullptr);
+    PostMessageA(GetDlgItem(box, GetParam().button), BM_CLICK, 0, 0);
+
+    // Done: the Next button comes back as Close.
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) && WindowText(next) == "&Close" && IsWindowEnabled(next); }))
+        << "the uninstall did not finish; its button reads " << WindowText(next);
+    EXPECT_FALSE(Exists(InstalledProgram()));
+    if (GetParam().remembered) {
+        EXPECT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1");
+    } else {
+        EXPECT_FALSE(KeyExists(SettingsKey, KEY_WOW64_32KEY));
+        EXPECT_FALSE(KeyExists("Software\\Oxwald", KEY_WOW64_32KEY)) << "its empty company key is left";
+    }
+    PostMessageA(next, BM_CLICK, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(wizard); })) << "Close does not end the uninstaller";
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AskingUninstall,
+                         ::testing::Values(UninstallAnswer{"No", IDNO, true}, UninstallAnswer{"Yes", IDYES, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The three dialogs as they are on the screen, held against their layout tables at 96 dots per
 // inch: client size, place on the screen, each control's kind, rectangle, text and tab stop, and
-// the font of every control, asked inside the program. Also leaves a picture of each dialog.
+// the font of every control, asked inside the program. At 96, 120 and 144 dots per inch every
+// text is drawn whole and no control lies over another. Also leaves a picture of each dialog.
 #include "Driver.h"
 #include "FontProbe.h"
 
@@ -14,6 +15,9 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -78,15 +82,22 @@ private:
 };
 std::map<HWND, FontProbeAnswer> FontProbe::answers;
 
-// The dialog font, made here as the program is meant to make it, for measuring text.
+// The dialog font as the program is meant to make it at 96 dots per inch.
+LOGFONTA DialogFontAt96Dpi()
+{
+    LOGFONTA font{};
+    font.lfHeight = -DialogFontPixels;
+    font.lfWeight = FW_NORMAL;
+    font.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(font.lfFaceName, DialogFontName, LF_FACESIZE);
+    return font;
+}
+
+// A font made here as the program makes it, for measuring text.
 class DialogFontMeasure {
 public:
-    DialogFontMeasure()
-        : dc_(GetDC(nullptr)),
-          font_(CreateFontA(-DialogFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                            DialogFontName)),
-          previous_(SelectObject(dc_, font_))
+    explicit DialogFontMeasure(const LOGFONTA& font = DialogFontAt96Dpi())
+        : dc_(GetDC(nullptr)), font_(CreateFontIndirectA(&font)), previous_(SelectObject(dc_, font_))
     {
     }
     ~DialogFontMeasure()
@@ -108,8 +119,22 @@ public:
         DrawTextA(dc_, text, -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
         return bounds.bottom;
     }
+    // The size of a text as DrawText draws it with these flags, within this width.
+    SIZE Drawn(const std::string& text, int width, UINT flags) const
+    {
+        RECT bounds{0, 0, width, 0};
+        DrawTextA(dc_, text.c_str(), -1, &bounds, DT_CALCRECT | DT_NOPREFIX | flags);
+        return {bounds.right, bounds.bottom};
+    }
+    int LineHeight() const
+    {
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(dc_, &metrics);
+        return metrics.tmHeight;
+    }
 
 private:
+
     HDC dc_;
     HFONT font_;
     HGDIOBJ previous_;
@@ -137,6 +162,37 @@ struct DialogCase {
 // GoogleTest shows a case by its name (in a failure, in the list of tests).
 void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
 
+const DialogCase Dialogs[] = {
+    {"split", &SplitSizeLayout, "/Split", "report.doc", "Tesselo - report.doc"},
+    {"combine", &CombineLayout, "/Combine", "none.001.split", "Combine"},
+    {"about", &AboutLayout, "", "", "About Tesselo 1.1.0"},
+};
+
+// Starts the run of a dialog, with its file in the folder, and waits until the dialog has
+// settled: every tab stop is enabled (the combine dialog's once its join is over). The dialog,
+// or nullptr when it did not come.
+HWND OpenSettled(const DialogCase& dialogCase, const TempFolder& folder, std::unique_ptr<TesseloRun>& run)
+{
+    const FormLayout& layout = *dialogCase.layout;
+    const std::string file = folder / dialogCase.file;
+    const std::string switchWord = dialogCase.switchWord;
+    if (switchWord == "/Split") {
+        WriteWholeFile(file, "bytes");
+        StoreMaxSize("1440");
+    }
+    run = std::make_unique<TesseloRun>(switchWord.empty() ? "" : switchWord + " \"" + file + "\"");
+    HWND dialog = run->WaitForDialog(dialogCase.caption);
+    if (!dialog) return nullptr;
+    const bool settled = WaitUntil([&] {
+        for (std::size_t index = 0; index < layout.controlCount; ++index)
+            if ((layout.controls[index].flags & ControlFlag::TabStop) &&
+                !IsWindowEnabled(DialogItem(dialog, static_cast<int>(index))))
+                return false;
+        return true;
+    });
+    return settled ? dialog : nullptr;
+}
+
 class DialogLayout : public ::testing::TestWithParam<DialogCase> {};
 
 TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
@@ -148,23 +204,9 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
 
     const FormLayout& layout = *GetParam().layout;
     TempFolder folder;
-    const std::string file = folder / GetParam().file;
-    const std::string switchWord = GetParam().switchWord;
-    if (switchWord == "/Split") {
-        WriteWholeFile(file, "bytes");
-        StoreMaxSize("1440");
-    }
-    TesseloRun run(switchWord.empty() ? "" : switchWord + " \"" + file + "\"");
-    HWND dialog = run.WaitForDialog(GetParam().caption);
+    std::unique_ptr<TesseloRun> run;
+    HWND dialog = OpenSettled(GetParam(), folder, run);
     ASSERT_TRUE(dialog);
-    // Settled: every tab stop is enabled (the combine dialog's once its join is over).
-    ASSERT_TRUE(WaitUntil([&] {
-        for (std::size_t index = 0; index < layout.controlCount; ++index)
-            if ((layout.controls[index].flags & ControlFlag::TabStop) &&
-                !IsWindowEnabled(DialogItem(dialog, static_cast<int>(index))))
-                return false;
-        return true;
-    }));
 
     const SIZE client = ClientSize(dialog);
     EXPECT_EQ(client.cx, layout.clientWidth);
@@ -225,11 +267,148 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
     EXPECT_FALSE(SaveScreenshot(dialog, std::string(GetParam().name) + "-dialog").empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayout,
-                         ::testing::Values(DialogCase{"split", &SplitSizeLayout, "/Split", "report.doc",
-                                                      "Tesselo - report.doc"},
-                                           DialogCase{"combine", &CombineLayout, "/Combine", "none.001.split", "Combine"},
-                                           DialogCase{"about", &AboutLayout, "", "", "About Tesselo 1.1.0"}),
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogLayout, ::testing::ValuesIn(Dialogs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The screen resolution that programs started from now on see: Wine reads it, as a program
+// starts, from LogPixels in HKCU\Control Panel\Desktop. What was there before comes back when
+// it goes, for the other tests.
+class ScreenResolution {
+public:
+    explicit ScreenResolution(DWORD dpi)
+    {
+        if (RegCreateKeyExA(HKEY_CURRENT_USER, "Control Panel\\Desktop", 0, nullptr, 0, KEY_QUERY_VALUE | KEY_SET_VALUE,
+                            nullptr, &key_, nullptr) != ERROR_SUCCESS)
+            return;
+        DWORD size = sizeof previous_;
+        hadValue_ = RegQueryValueExA(key_, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&previous_),
+                                     &size) == ERROR_SUCCESS;
+        set_ = Write(dpi);
+    }
+    ~ScreenResolution()
+    {
+        if (!key_) return;
+        if (hadValue_) Write(previous_);
+        else RegDeleteValueA(key_, "LogPixels");
+        RegCloseKey(key_);
+    }
+    ScreenResolution(const ScreenResolution&) = delete;
+    ScreenResolution& operator=(const ScreenResolution&) = delete;
+
+    bool Set() const { return set_; }
+
+private:
+    bool Write(DWORD dpi) const
+    {
+        return RegSetValueExA(key_, "LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
+               ERROR_SUCCESS;
+    }
+
+    HKEY key_ = nullptr;
+    DWORD previous_ = 0;
+    bool hadValue_ = false;
+    bool set_ = false;
+};
+
+// True when `inner` lies wholly inside `outer`.
+bool Inside(const RECT& inner, const RECT& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+class DialogAtResolution : public ::testing::TestWithParam<std::tuple<DialogCase, int>> {};
+
+// At the screen's resolution the font grows with it, and the layout with the font's real line
+// height: each text is whole in its control as the program's font draws it (measured here with
+// that font, asked inside the program), no control lies over another, and each lies inside its
+// window and its group box, below the group box's caption.
+TEST_P(DialogAtResolution, DrawsEveryTextWholeWithNoControlOverAnother)
+{
+    const DialogCase& dialogCase = std::get<0>(GetParam());
+    const int dpi = std::get<1>(GetParam());
+    const FormLayout& layout = *dialogCase.layout;
+    const ScreenResolution resolution(dpi);
+    ASSERT_TRUE(resolution.Set()) << "cannot set the resolution in the registry";
+    TempFolder folder;
+    std::unique_ptr<TesseloRun> run;
+    HWND dialog = OpenSettled(dialogCase, folder, run);
+    ASSERT_TRUE(dialog);
+
+    FontProbe probe(GetWindowThreadProcessId(dialog, nullptr));
+    ASSERT_TRUE(probe.Ready()) << "cannot hook " << TESSELO_FONT_PROBE_PATH << " into the program";
+    const std::unique_ptr<FontProbeAnswer> font = probe.FontOf(dialog);
+    ASSERT_TRUE(font && font->hasFont) << "the program did not tell its font";
+    ASSERT_EQ(font->font.lfHeight, -MulDiv(DialogFontPixels, dpi, 96)) << "the font does not grow with the resolution";
+    const DialogFontMeasure measure(font->font);
+    const int line = measure.LineHeight();
+    const SIZE client = ClientSize(dialog);
+    std::printf("%s at %d dpi: line %d, client %ldx%ld\n", dialogCase.caption, dpi, line, client.cx, client.cy);
+
+    std::vector<RECT> rects;
+    for (std::size_t index = 0; index < layout.controlCount; ++index)
+        rects.push_back(RectInDialog(DialogItem(dialog, static_cast<int>(index)), dialog));
+    for (std::size_t index = 0; index < layout.controlCount; ++index) {
+        const ControlLayout& entry = layout.controls[index];
+        SCOPED_TRACE(entry.name);
+        HWND control = DialogItem(dialog, static_cast<int>(index));
+        const RECT& rect = rects[index];
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        std::printf("  %-10s at %3ld,%3ld size %3dx%3d\n", entry.name, rect.left, rect.top, width, height);
+
+        EXPECT_TRUE(Inside(rect, RECT{0, 0, client.cx, client.cy})) << "outside the window";
+        if (entry.parent != InWindow) {
+            const RECT& box = rects[entry.parent];
+            EXPECT_TRUE(Inside(rect, box)) << "outside " << layout.controls[entry.parent].name;
+            EXPECT_GE(rect.top, box.top + line) << "over the caption of " << layout.controls[entry.parent].name;
+        }
+        for (std::size_t other = index + 1; other < layout.controlCount; ++other) {
+            const ControlLayout& otherEntry = layout.controls[other];
+            if (otherEntry.parent == static_cast<int>(index) || entry.parent == static_cast<int>(other)) continue;
+            RECT common{};
+            EXPECT_FALSE(IntersectRect(&common, &rect, &rects[other])) << "lies over " << otherEntry.name;
+        }
+
+        const std::string text = Text(control);
+        switch (entry.kind) {
+        case ControlKind::Label: {
+            // Drawn as the static control draws it: broken at word boundaries, or line by line.
+            const SIZE drawn = measure.Drawn(text, width, entry.flags & ControlFlag::WordWrap ? DT_WORDBREAK : 0);
+            EXPECT_LE(drawn.cy, height) << "the last line of '" << text << "' is cut off";
+            // A PathEllipsis label shortens a line too long for it.
+            if (!(entry.flags & ControlFlag::PathEllipsis)) {
+                EXPECT_LE(drawn.cx, width) << "'" << text << "' is cut off at the right";
+            }
+            break;
+        }
+        case ControlKind::Button: {
+            // Within the button's edges and its focus rectangle, two pixels and one more each side.
+            const SIZE drawn = measure.Drawn(text, 0, DT_SINGLELINE);
+            EXPECT_LE(drawn.cx + 6, width) << "'" << text << "' does not fit its button";
+            EXPECT_LE(drawn.cy + 6, height) << "'" << text << "' does not fit its button";
+            break;
+        }
+        case ControlKind::GroupBox:
+            EXPECT_LT(measure.Drawn(text, 0, DT_SINGLELINE).cx, width) << "the caption does not fit";
+            break;
+        case ControlKind::Edit: {
+            RECT inside{};
+            GetClientRect(control, &inside);
+            EXPECT_GE(inside.bottom, line) << "the field is lower than a line of its text";
+            break;
+        }
+        case ControlKind::ProgressBar: break;
+        }
+    }
+
+    EXPECT_FALSE(SaveScreenshot(dialog, std::string(dialogCase.name) + "-" + std::to_string(dpi) + "dpi").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogAtResolution,
+                         ::testing::Combine(::testing::ValuesIn(Dialogs), ::testing::Values(96, 120, 144)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "dpi";
+                         });
 
 }  // namespace

@@ -316,7 +316,8 @@ void MakeSparseFile(const std::string& path, LONGLONG length)
 // runs, the caption says how far it is, the window is drawn when asked and answers at once, and
 // the pointer over it is the busy one. Stopped, it leaves no piece, the source as it was (its
 // length and time: a sparse file of 4 GiB is not read back here) and the size not remembered;
-// the dialog stays open with its usual pointer, and splits again when asked.
+// the dialog stays open with its usual pointer, and splits again when asked. Close on the
+// program's taskbar entry stops it as the close box does.
 TEST_F(SplitDialog, LongSplitShowsAndStops)
 {
     const std::string large = folder / "large.bin";
@@ -337,6 +338,8 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
         {"OK and Cancel clicked", [&] { ClickWithMouse(ok); }, [&] { ClickWithMouse(cancel); }},
         {"Enter, then Esc", [&] { PressKey(field, VK_RETURN); }, [&] { PressKey(run.Focus(), VK_ESCAPE); }},
         {"OK clicked, then the close box", [&] { ClickWithMouse(ok); }, [&] { CloseWithCloseBox(dialog); }},
+        {"OK clicked, then Close on the taskbar entry", [&] { ClickWithMouse(ok); },
+         [&] { CloseFromTaskbar(dialog); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

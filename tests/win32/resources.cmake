@@ -14,4 +14,4 @@ add_dependencies(InstallerTest installer)
 add_test(NAME InstallerTest
   COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/installer.sh ${PROJECT_BINARY_DIR}/Tesselo-${PROJECT_VERSION}-setup.exe
           $<TARGET_FILE:InstallerTest> ${CMAKE_CURRENT_BINARY_DIR}/installer)
-set_tests_properties(InstallerTest PROPERTIES TIMEOUT 180)
+set_tests_properties(InstallerTest PROPERTIES TIMEOUT 480)

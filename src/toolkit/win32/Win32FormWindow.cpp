@@ -245,6 +245,14 @@ INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPA
         if (HandlerBusy()) Application::Guard([&] { self->form_.OnStopRequest(); });
         else Application::Guard([&] { Application::CloseDialog(self->form_); });
         return TRUE;
+    case WM_DESTROY:
+        // However the main window goes, the program does not stay without one: a running job
+        // stops, and the loop ends.
+        if (IsMainWindow(window)) {
+            if (HandlerBusy()) Application::Guard([&] { self->form_.OnStopRequest(); });
+            PostQuitMessage(0);
+        }
+        return FALSE;
     case WM_SETCURSOR:
         if (!ProgressShown()) return FALSE;
         SetCursor(LoadCursorA(nullptr, IDC_WAIT));

@@ -18,9 +18,15 @@ Form* mainForm = nullptr;
 bool handlerBusy = false;
 bool progressShown = false;
 
+// Close on the program's taskbar entry (the application window's Close) closes the main window
+// as its close box does: the program ends, or its running job stops. While a box is up the main
+// window is disabled, and Close does nothing until the box is answered. The application window
+// itself stays until the program ends.
 LRESULT CALLBACK ApplicationProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return DefWindowProcA(window, message, wParam, lParam);
+    if (message != WM_CLOSE) return DefWindowProcA(window, message, wParam, lParam);
+    if (mainForm && IsWindowEnabled(WindowOf(*mainForm))) SendMessageA(WindowOf(*mainForm), WM_CLOSE, 0, 0);
+    return 0;
 }
 
 bool IsInput(UINT message)
@@ -127,6 +133,11 @@ int ShowApplicationBox(const std::string& text, const std::string& caption, UINT
 
 }  // namespace
 
+bool IsMainWindow(HWND window)
+{
+    return mainForm && WindowOf(*mainForm) == window;
+}
+
 bool HandlerBusy()
 {
     return handlerBusy;
@@ -157,21 +168,32 @@ HWND ApplicationWindow()
 
 HFONT DialogFont()
 {
-    static HFONT font = CreateFontA(-Scaled(DialogFontPixels), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                    DEFAULT_PITCH | FF_DONTCARE, DialogFontName);
+    static HFONT font = [] {
+        HDC screen = GetDC(nullptr);
+        const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+        ReleaseDC(nullptr, screen);
+        return CreateFontA(-MulDiv(DialogFontPixels, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, DialogFontName);
+    }();
     return font;
 }
 
+// The font's line height does not grow in step with the resolution (at 144 dots per inch it
+// is 20 pixels where 13 * 1.5 would be 19.5): the layout follows the line height, so that
+// the labels' lines stack as they do at 96 dots per inch.
 int Scaled(int pixels)
 {
-    static const int dpi = [] {
+    static const int lineHeight = [] {
         HDC screen = GetDC(nullptr);
-        const int value = GetDeviceCaps(screen, LOGPIXELSY);
+        HGDIOBJ previous = SelectObject(screen, DialogFont());
+        TEXTMETRICA metrics{};
+        GetTextMetricsA(screen, &metrics);
+        SelectObject(screen, previous);
         ReleaseDC(nullptr, screen);
-        return value;
+        return static_cast<int>(metrics.tmHeight);
     }();
-    return MulDiv(pixels, dpi, 96);
+    return MulDiv(pixels, lineHeight, DialogLineHeight);
 }
 
 namespace Platform {

@@ -10,7 +10,8 @@
 // for the program in the taskbar.
 HWND ApplicationWindow();
 HFONT DialogFont();
-// The pixels at the screen's resolution for a length at 96 dots per inch.
+// The pixels at the screen's resolution for a length of the layout tables: in proportion to
+// the dialog font's line height, DialogLineHeight at 96 dots per inch.
 int Scaled(int pixels);
 HWND WindowOf(Form& form);
 // Gives the focus to the dialog's first enabled tab stop, if it has one.
@@ -21,6 +22,8 @@ HWND ControlWindow(Form& form, int control);
 void SetOffsetFromCentre(Form& form, int offset);
 // Draws a label of the PathEllipsis kind, an owner-drawn static (WM_DRAWITEM).
 void DrawPathEllipsisLabel(const DRAWITEMSTRUCT& item);
+// True for the main form's window while the message loop runs.
+bool IsMainWindow(HWND window);
 // True while a busy handler lets the windows be drawn: the main form then takes nothing but
 // requests to stop.
 bool HandlerBusy();
