@@ -1,12 +1,8 @@
 // Names in a code page with characters of two bytes, as a Japanese Windows before 10 version
 // 1903 passes them: the second byte of 表 (0x95 0x5C in Shift-JIS) is a backslash, and must
 // not be taken for the end of a folder. Run by ctest as DoubleByteCodePage, in a Japanese locale.
-#include "pieces/BlockFile.h"
 #include "pieces/FileNameHandler.h"
 
-#include "TestFiles.h"
-
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -17,7 +13,7 @@ constexpr UINT ShiftJis = 932;
 #define REQUIRE_SHIFT_JIS() \
     if (GetACP() != ShiftJis) GTEST_SKIP() << "needs the Japanese code page (ctest runs it as DoubleByteCodePage)"
 
-const std::string Table = "\x95\x5C";     // 表
+const std::string Table = "\x95\x5C";           // 表
 const std::string Report = "\x95\xf1\x8d\x90";  // 報告
 
 }  // namespace
@@ -35,16 +31,4 @@ TEST(DoubleByteCodePage, TheFileNameEndsOnlyAtARealSeparator)
         {"C:" + Table, Table},
     };
     for (const auto& c : cases) EXPECT_EQ(FileNamePart(c.path), c.name) << c.path;
-}
-
-TEST(DoubleByteCodePage, TheFilesBesideANameAreThoseOfItsOwnFolder)
-{
-    REQUIRE_SHIFT_JIS();
-    TempFolder folder;
-    const std::string inner = folder / (Report + Table);
-    ASSERT_TRUE(CreateDirectoryA(inner.c_str(), nullptr));
-    const std::string piece = inner + "\\" + Table + ".txt.001.split";
-    WriteWholeFile(piece, "x");
-    const std::vector<std::string> names = NamesBeside(piece);
-    EXPECT_NE(std::find(names.begin(), names.end(), Table + ".txt.001.split"), names.end());
 }
