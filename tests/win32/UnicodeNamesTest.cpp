@@ -3,6 +3,7 @@
 // code page is not UTF-8 (Tesselo.exe built without its manifest's code page, as Windows before
 // 10 version 1903 runs it), a name the code page cannot carry is refused and no file touched.
 #include "Driver.h"
+#include "DrawnText.h"
 
 #include <gtest/gtest.h>
 
@@ -151,10 +152,18 @@ TEST_P(NameInAnyScript, IsSplitAndJoinedAgainByteForByte)
     HWND label = DialogItem(dialog, StatusLabel);
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, OKButton)) != FALSE; }));
     EXPECT_EQ(TextW(label), L"Combining : " + source + L"\r\nDone.");
+    // Drawn with its file name whole (a path too wide is shortened before it), "Done." below.
+    const Picture drawn = PictureOf(label);
+    ASSERT_FALSE(drawn.pixels.empty()) << "the label could not be seen on the screen";
+    const std::optional<POINT> fileName = FindDrawnText(drawn, name);
+    const std::optional<POINT> done = FindDrawnText(drawn, L"Done.");
+    EXPECT_TRUE(fileName && done) << "drawn: the file name " << bool(fileName) << ", Done. " << bool(done) << "; see "
+                                  << SaveScreenshot(label, std::string("label-") + GetParam().script);
+    if (fileName && done) EXPECT_LT(fileName->y, done->y);
+    SaveScreenshot(label, std::string("label-") + GetParam().script);
     EXPECT_TRUE(run.MessageBoxes().empty());
     EXPECT_EQ(ReadFileW(source), bytes);
     EXPECT_EQ(ContentsW(Wide(folder.Path())).size(), 1u) << "the pieces should be gone";
-    SaveScreenshot(dialog, std::string("combine-") + GetParam().script);
     PressKey(DialogItem(dialog, OKButton), VK_RETURN);
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
