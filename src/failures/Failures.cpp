@@ -1,5 +1,7 @@
 #include "Failures.h"
 
+#include "startup/LeadingCharacters.h"
+
 #include <cstdio>
 
 // Not inlined, so that the return address lies in the code that raised the failure.
@@ -33,10 +35,8 @@ namespace {
 std::string Quoted(const std::string& text)
 {
     constexpr std::size_t QuotedLength = 60;
-    if (text.size() <= QuotedLength) return text;
-    std::size_t end = QuotedLength;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-    return text.substr(0, end) + "...";
+    if (CharacterCount(text) <= QuotedLength) return text;
+    return LeadingCharacters(text, QuotedLength) + "...";
 }
 
 }  // namespace
@@ -115,6 +115,19 @@ Exception NotARegularFile(const std::string& name)
 Exception FileInUse(const std::string& name)
 {
     return Exception(name + " is in use: it is being joined already, or another program holds it");
+}
+
+Exception NameNotCarried()
+{
+    return Exception("The file's name holds characters that this Windows cannot pass to the program: rename the "
+                     "file with letters of the system's language, or use Windows 10 version 1903 or later");
+}
+
+Exception PieceNamesTooLong(const std::string& name)
+{
+    return Exception("The pieces of " + name +
+                     " would have names too long to be opened: move the file to a folder with a shorter path, or "
+                     "give it a shorter name");
 }
 
 std::string FailureBoxText(const std::string& message)

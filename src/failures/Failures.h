@@ -74,6 +74,10 @@ Exception PieceChanged(const std::string& piece);
 Exception SameFile(const std::string& name, const std::string& otherName);
 Exception NotARegularFile(const std::string& name);
 Exception FileInUse(const std::string& name);
+// A path on the command line that the system's code page cannot carry exactly.
+Exception NameNotCarried();
+// A source whose longest piece name the system could not open, so no piece is written.
+Exception PieceNamesTooLong(const std::string& name);
 
 // The text of the box for a failure outside every guard.
 std::string UnhandledFailureText(const char* kindName, const std::string& module, std::uintptr_t offset,

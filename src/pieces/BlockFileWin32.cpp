@@ -40,8 +40,9 @@ FileFacts FactsOfHandle(HANDLE handle)
 
 std::string FolderOf(const std::string& path)
 {
-    const std::size_t separator = path.find_last_of("\\/:");
-    if (separator == std::string::npos) return ".";
+    const std::size_t nameStart = path.size() - FileNamePart(path).size();
+    if (nameStart == 0) return ".";
+    const std::size_t separator = nameStart - 1;
     if (path[separator] == ':' || separator == 0 || path[separator - 1] == ':') return path.substr(0, separator + 1);
     return path.substr(0, separator);
 }

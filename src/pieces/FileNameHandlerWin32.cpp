@@ -44,7 +44,15 @@ std::string ExpandLongFileName(const std::string& path)
     return fullPath;
 }
 
+// The code page may have characters of two bytes (Shift-JIS, GBK, Big5), whose second byte can
+// be a backslash: the text is read a character at a time, never a byte.
 std::string FileNamePart(const std::string& path)
 {
-    return path.substr(path.find_last_of("\\/:") + 1);
+    std::size_t nameStart = 0;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const char c = path[i];
+        if (c == '\\' || c == '/' || c == ':') nameStart = i + 1;
+        else if (IsDBCSLeadByte(static_cast<BYTE>(c))) ++i;
+    }
+    return path.substr(nameStart);
 }

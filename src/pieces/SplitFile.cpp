@@ -2,6 +2,7 @@
 
 #include "CopyBlock.h"
 #include "FileNameHandler.h"
+#include "NameLength.h"
 #include "PieceSet.h"
 #include "SizeText.h"
 #include "failures/Failures.h"
@@ -43,6 +44,10 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
     // The split works to the length measured here, however the source changes meanwhile.
     const std::int64_t sourceLength = sourceFacts.length;
     const std::int64_t maxPieceBytes = MaxPieceBytes(sizeText);
+    // Names grow with the ordinal: when the last piece's name fits, every piece's does.
+    const std::int64_t pieceCount = (sourceLength + maxPieceBytes - 1) / maxPieceBytes;
+    if (pieceCount > 0 && !NameFitsSystem(MakePieceName(sourcePath, static_cast<std::int32_t>(pieceCount))))
+        throw PieceNamesTooLong(FileNamePart(sourcePath));
 
     CopyBlock block;
     std::int64_t total = 0;

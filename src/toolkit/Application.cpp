@@ -3,6 +3,7 @@
 #include "Platform.h"
 #include "failures/Failures.h"
 #include "startup/ApplicationTitle.h"
+#include "startup/LeadingCharacters.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -53,7 +54,7 @@ std::string BreakLongWords(const std::string& text)
 
 std::string Application::Title()
 {
-    return State().title.substr(0, MaxTitleLength);
+    return LeadingCharacters(State().title, MaxTitleLength);
 }
 
 void Application::SetTitle(const std::string& title)

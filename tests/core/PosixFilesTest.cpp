@@ -144,12 +144,23 @@ TEST(PosixFiles, SplitNamesFailedStepAndFile)
         std::string message;
     } cases[] = {
         {folder / "missing/report.doc", 3, "Cannot open “report.doc”: No such file or directory"},
-        {folder / longName, 206, "Cannot create “" + longName + ".001.split”: File name too long"},
+        // Refused before the piece is created: no file step has failed, so there is no code.
+        {folder / longName, 0,
+         "The pieces of " + longName +
+             " would have names too long to be opened: move the file to a folder with a shorter path, or give it a "
+             "shorter name"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
-        SplitReceiver toTheEnd;
-        ExpectInOutError([&] { SplitFile(c.source, "1", toTheEnd); }, c.code, c.message);
+        try {
+            SplitReceiver toTheEnd;
+            SplitFile(c.source, "1", toTheEnd);
+            ADD_FAILURE() << "no failure";
+        } catch (const Exception& failure) {
+            const auto* inOut = dynamic_cast<const EInOutError*>(&failure);
+            EXPECT_EQ(inOut ? inOut->ErrorCode() : 0u, c.code);
+            EXPECT_EQ(failure.Message(), c.message);
+        }
     }
     EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
 }

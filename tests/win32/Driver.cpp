@@ -118,6 +118,18 @@ TesseloRun::TesseloRun(const std::string& arguments, const std::string& program)
         throw std::runtime_error("cannot start " + program + " (error " + std::to_string(GetLastError()) + ")");
 }
 
+TesseloRun::TesseloRun(const std::wstring& arguments, const std::string& program)
+{
+    const std::wstring wideProgram(program.begin(), program.end());  // the build's paths are ASCII
+    std::wstring commandLine = L"\"" + wideProgram + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    if (!CreateProcessW(wideProgram.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process_))
+        throw std::runtime_error("cannot start " + program + " (error " + std::to_string(GetLastError()) + ")");
+}
+
 TesseloRun::~TesseloRun()
 {
     if (Running()) {

@@ -38,6 +38,9 @@ std::optional<std::string> StoredMaxSize();
 class TesseloRun {
 public:
     explicit TesseloRun(const std::string& arguments, const std::string& program = ProgramPath());
+    // Started as the Explorer starts it: with a wide command line (CreateProcessW), which
+    // carries any name.
+    explicit TesseloRun(const std::wstring& arguments, const std::string& program = ProgramPath());
     ~TesseloRun();
     TesseloRun(const TesseloRun&) = delete;
     TesseloRun& operator=(const TesseloRun&) = delete;

@@ -6,9 +6,11 @@
 
 void DrawPathEllipsisLabel(const DRAWITEMSTRUCT& item)
 {
+    // Read and drawn wide: DrawTextA reads its text in the code page of the font's character
+    // set, not in the program's UTF-8, and would garble a name in another script.
     HWND label = item.hwndItem;
-    std::string text(static_cast<std::size_t>(GetWindowTextLengthA(label)) + 1, '\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextA(label, text.data(), static_cast<int>(text.size()))));
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(label)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(label, text.data(), static_cast<int>(text.size()))));
 
     HDC dc = item.hDC;
     // The background and colours of the dialog's other labels.
@@ -22,10 +24,10 @@ void DrawPathEllipsisLabel(const DRAWITEMSTRUCT& item)
 
     RECT line = item.rcItem;
     for (std::size_t start = 0; start <= text.size() && line.top < item.rcItem.bottom;) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        const std::size_t length = end > start && text[end - 1] == '\r' ? end - 1 - start : end - start;
-        DrawTextA(dc, text.data() + start, static_cast<int>(length), &line,
+        std::size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::size_t length = end > start && text[end - 1] == L'\r' ? end - 1 - start : end - start;
+        DrawTextW(dc, text.data() + start, static_cast<int>(length), &line,
                   DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_LEFT | DT_TOP);
         line.top += metrics.tmHeight;
         start = end + 1;

@@ -1,0 +1,84 @@
+// The longest name on Windows: the split writes only pieces that the combine can open again.
+// The full-path lookup that starts the combine takes 259 characters and no more, while the
+// file calls under Wine still create a file of 260; a source of 250 characters would give
+// pieces of 260 that no one could join.
+#include "pieces/CombinePieces.h"
+#include "pieces/PieceSet.h"
+#include "pieces/SplitFile.h"
+#include "startup/Failures.h"
+
+#include "Refusals.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+namespace {
+
+// A name in folder whose full path has exactly length characters.
+std::string PathOfLength(const TempFolder& folder, std::size_t length)
+{
+    const std::string prefix = folder / "";
+    return prefix + std::string(length - prefix.size(), 'n');
+}
+
+}  // namespace
+
+TEST(Win32NameLength, PiecesOfUpTo259CharactersAreWrittenAndJoinedAgain)
+{
+    TempFolder folder;
+    const std::string source = PathOfLength(folder, 249);
+    const std::string bytes = PatternBytes(3000, 9);
+    WriteWholeFile(source, bytes);
+    SplitReceiver toTheEnd;
+    ASSERT_TRUE(SplitFile(source, "1", toTheEnd));
+    ASSERT_EQ(MakePieceName(source, 3).size(), 259u);
+    ASSERT_TRUE(FileExists(MakePieceName(source, 3)));
+
+    DeleteFileA(source.c_str());
+    Recorder recorder;
+    EXPECT_EQ(CombinePieces(MakePieceName(source, 2), recorder), CombineResult::Done);
+    EXPECT_EQ(ReadWholeFile(source), bytes);
+    EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
+}
+
+TEST(Win32NameLength, ASourceWhosePieceNamesWouldBeLongerIsRefusedBeforeAnyPiece)
+{
+    const struct {
+        std::size_t sourceLength;  // characters of the full path
+        std::size_t bytes;         // 1 K a piece
+    } cases[] = {
+        {250, 3000},             // piece 001 would have 260 characters
+        {249, 1000 * 1024 + 1},  // 001 to 999 would fit, 1000 has 260
+        {258, 1},
+    };
+    for (const auto& c : cases) {
+        TempFolder folder;
+        const std::string source = PathOfLength(folder, c.sourceLength);
+        WriteWholeFile(source, PatternBytes(c.bytes, 4));
+        const auto before = FolderContents(folder.Path());
+        ExpectSplitRefused(source, "The pieces of " + std::string(c.sourceLength - folder.Path().size() - 1, 'n') +
+                                       " would have names too long to be opened: move the file to a folder "
+                                       "with a shorter path, or give it a shorter name");
+        EXPECT_EQ(FolderContents(folder.Path()), before) << c.sourceLength << " characters, " << c.bytes << " bytes";
+    }
+}
+
+TEST(Win32NameLength, AShortFolderNameIsMeasuredInItsLongForm)
+{
+    TempFolder folder;
+    const std::string longFolder = folder / std::string(40, 'F');
+    ASSERT_TRUE(CreateDirectoryA(longFolder.c_str(), nullptr));
+    char shortFolder[MAX_PATH];
+    ASSERT_NE(GetShortPathNameA(longFolder.c_str(), shortFolder, MAX_PATH), 0u);
+    ASSERT_LT(std::string(shortFolder).size(), longFolder.size()) << "no short name to test with";
+
+    // Short, the piece names would fit; under the long name the combine sees, they don't.
+    const std::string name(250 - longFolder.size() - 1, 'n');
+    const std::string source = std::string(shortFolder) + "\\" + name;
+    WriteWholeFile(source, "data");
+    ExpectSplitRefused(source, "The pieces of " + name +
+                                   " would have names too long to be opened: move the file to a folder with a "
+                                   "shorter path, or give it a shorter name");
+    EXPECT_EQ(FolderContents(longFolder).size(), 1u);
+}
