@@ -1,6 +1,6 @@
 // Texts in UTF-8: limits count characters, cuts never split one, and the failure box's period
 // follows a letter of any script.
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 #include "startup/LeadingCharacters.h"
 
 #include <gtest/gtest.h>

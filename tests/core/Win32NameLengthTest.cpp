@@ -5,7 +5,7 @@
 #include "pieces/CombinePieces.h"
 #include "pieces/PieceSet.h"
 #include "pieces/SplitFile.h"
-#include "startup/Failures.h"
+#include "failures/Failures.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"
