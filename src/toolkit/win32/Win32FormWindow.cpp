@@ -18,6 +18,7 @@ public:
 
     HWND Handle() const { return window_; }
     HWND Item(int control) const { return GetDlgItem(window_, FirstControlId + control); }
+    bool Enabled(int control) const { return IsWindowEnabled(Item(control)) != FALSE; }
 
     std::string Text(int control) const override;
     void SetText(int control, const std::string& text) override { SetWindowTextA(Item(control), text.c_str()); }
