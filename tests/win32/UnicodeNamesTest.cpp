@@ -159,7 +159,9 @@ TEST_P(NameInAnyScript, IsSplitAndJoinedAgainByteForByte)
     const std::optional<POINT> done = FindDrawnText(drawn, L"Done.");
     EXPECT_TRUE(fileName && done) << "drawn: the file name " << bool(fileName) << ", Done. " << bool(done) << "; see "
                                   << SaveScreenshot(label, std::string("label-") + GetParam().script);
-    if (fileName && done) EXPECT_LT(fileName->y, done->y);
+    if (fileName && done) {
+        EXPECT_LT(fileName->y, done->y);
+    }
     SaveScreenshot(label, std::string("label-") + GetParam().script);
     EXPECT_TRUE(run.MessageBoxes().empty());
     EXPECT_EQ(ReadFileW(source), bytes);
