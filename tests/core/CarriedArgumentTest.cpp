@@ -20,7 +20,8 @@ std::string AnsiLine(const std::wstring& line, unsigned codePage)
 
 }  // namespace
 
-TEST(ArgumentCarriedExactly, TakesAPathOnlyWhenTheCodePageHasEveryCharacterOfIt)
+// Takes a path only when the code page has every character of it.
+TEST(ArgumentCarriedExactly, NeedsEveryCharacter)
 {
     const struct {
         const wchar_t* path;
@@ -48,7 +49,8 @@ TEST(ArgumentCarriedExactly, TakesAPathOnlyWhenTheCodePageHasEveryCharacterOfIt)
     }
 }
 
-TEST(ArgumentCarriedExactly, ALookAlikeBeforeThePathThatMovesItsWordsIsNoExactPath)
+// A look-alike before the path that moves its words is no exact path.
+TEST(ArgumentCarriedExactly, LookAlikeThatMovesWords)
 {
     // The full-width quote's look-alike is the quote character: in the ANSI line it opens a
     // quoted stretch in the program's own name, and argument 2 comes out as another text.

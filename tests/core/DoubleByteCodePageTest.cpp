@@ -18,7 +18,8 @@ const std::string Report = "\x95\xf1\x8d\x90";  // 報告
 
 }  // namespace
 
-TEST(DoubleByteCodePage, TheFileNameEndsOnlyAtARealSeparator)
+// The file name ends only at a real separator.
+TEST(DoubleByteCodePage, NameEndsAtRealSeparator)
 {
     REQUIRE_SHIFT_JIS();
     const struct {

@@ -32,7 +32,8 @@ TEST(LeadingCharacters, CountsAndCutsWholeCharacters)
     }
 }
 
-TEST(LeadingCharacters, AQuotedSizeTextKeepsSixtyCharactersOfAnyScript)
+// A quoted size text keeps sixty characters of any script.
+TEST(LeadingCharacters, QuotedKeepsSixtyCharacters)
 {
     std::string greek;
     for (int i = 0; i < 70; ++i) greek += "\xce\xb1";
@@ -43,7 +44,8 @@ TEST(LeadingCharacters, AQuotedSizeTextKeepsSixtyCharactersOfAnyScript)
     EXPECT_EQ(NotAnInteger(sixty).Message(), "'" + sixty + "' is not a valid integer value");
 }
 
-TEST(LeadingCharacters, AFailureEndingInALetterOfAnyScriptGetsItsPeriod)
+// A failure ending in a letter of any script gets its period.
+TEST(LeadingCharacters, PeriodAfterLetterOfAnyScript)
 {
     for (const std::string letter : {"\xc5\xba", "\xce\xb3", "\xe3\x82\xbf", "\xf0\x9d\x84\x9e"})
         EXPECT_EQ(FailureBoxText("Ends in " + letter), "Ends in " + letter + ".");

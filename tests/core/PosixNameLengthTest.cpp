@@ -11,7 +11,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 
-TEST(PosixNameLength, ASourceIsRefusedBeforeAnyPieceWhenItsLastPieceNameWouldBeTooLong)
+// A source is refused before any piece when its last piece name would be too long.
+TEST(PosixNameLength, TooLongRefusedBeforeAnyPiece)
 {
     const std::string name(NAME_MAX - 10, 'n');
     const struct {

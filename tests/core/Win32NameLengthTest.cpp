@@ -24,7 +24,8 @@ std::string PathOfLength(const TempFolder& folder, std::size_t length)
 
 }  // namespace
 
-TEST(Win32NameLength, PiecesOfUpTo259CharactersAreWrittenAndJoinedAgain)
+// Pieces of up to 259 characters are written and joined again.
+TEST(Win32NameLength, UpTo259CharactersJoin)
 {
     TempFolder folder;
     const std::string source = PathOfLength(folder, 249);
@@ -42,7 +43,8 @@ TEST(Win32NameLength, PiecesOfUpTo259CharactersAreWrittenAndJoinedAgain)
     EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
 }
 
-TEST(Win32NameLength, ASourceWhosePieceNamesWouldBeLongerIsRefusedBeforeAnyPiece)
+// A source whose piece names would be longer is refused before any piece.
+TEST(Win32NameLength, LongerRefusedBeforeAnyPiece)
 {
     const struct {
         std::size_t sourceLength;  // characters of the full path
@@ -64,7 +66,8 @@ TEST(Win32NameLength, ASourceWhosePieceNamesWouldBeLongerIsRefusedBeforeAnyPiece
     }
 }
 
-TEST(Win32NameLength, AShortFolderNameIsMeasuredInItsLongForm)
+// A short folder name is measured in its long form.
+TEST(Win32NameLength, ShortFolderMeasuredLong)
 {
     TempFolder folder;
     const std::string longFolder = folder / std::string(40, 'F');

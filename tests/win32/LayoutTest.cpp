@@ -323,7 +323,7 @@ class DialogAtResolution : public ::testing::TestWithParam<std::tuple<DialogCase
 // height: each text is whole in its control as the program's font draws it (measured here with
 // that font, asked inside the program), no control lies over another, and each lies inside its
 // window and its group box, below the group box's caption.
-TEST_P(DialogAtResolution, DrawsEveryTextWholeWithNoControlOverAnother)
+TEST_P(DialogAtResolution, TextsWholeNoOverlap)
 {
     const DialogCase& dialogCase = std::get<0>(GetParam());
     const int dpi = std::get<1>(GetParam());

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-TEST(LongNameSplit, IsRefusedInTheDialogWithEveryFileAsItWas)
+// Refused in the dialog, with every file as it was.
+TEST(LongNameSplit, RefusedInDialog)
 {
     TempFolder folder;
     const std::string prefix = folder / "";

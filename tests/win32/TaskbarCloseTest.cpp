@@ -51,7 +51,8 @@ protected:
 
 class ClosedFromTaskbar : public TaskbarClose, public ::testing::WithParamInterface<TaskbarRun> {};
 
-TEST_P(ClosedFromTaskbar, EndsTheRunAsTheCloseBoxDoes)
+// Ends the run as the close box does.
+TEST_P(ClosedFromTaskbar, EndsLikeCloseBox)
 {
     const TaskbarRun& c = GetParam();
     TempFolder folder;
@@ -103,11 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         // As Cancel: nothing split, the typed size not remembered.
         TaskbarRun{"SplitSizeDialog", {{"report.doc", Source}}, "/Split", "report.doc", "Tesselo - report.doc",
                    Before::TypeNewSize, {{"report.doc", Source}}},
-        TaskbarRun{"CombineDialogAfterTheJoin",
+        TaskbarRun{"CombineAfterJoin",
                    {{"report.doc.001.split", FirstPiece}, {"report.doc.002.split", SecondPiece}}, "/Combine",
                    "report.doc.001.split", "Combine", Before::WaitForTheJoin,
                    {{"report.doc", FirstPiece + SecondPiece}}},
-        TaskbarRun{"CombineDialogWithAboutWindowsOpen",
+        TaskbarRun{"CombineWithAboutOpen",
                    {{"report.doc.001.split", FirstPiece}}, "/Combine", "report.doc.001.split", "Combine",
                    Before::OpenAboutWindows, {{"report.doc", FirstPiece}}},
         TaskbarRun{"AboutDialog", {{"report.doc", Source}}, "", "", "About Tesselo 1.1.0", Before::Nothing,

@@ -131,7 +131,7 @@ protected:
 
 // Split from the command line, the dialog's caption shows the name; the pieces carry it; the
 // combine's label shows the rebuilt file's path, and the file is the source byte for byte.
-TEST_P(NameInAnyScript, IsSplitAndJoinedAgainByteForByte)
+TEST_P(NameInAnyScript, SplitAndJoined)
 {
     const std::wstring name = GetParam().name;
     const std::wstring source = Wide(folder.Path()) + L"\\" + name;
@@ -178,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Scripts, NameInAnyScript,
 
 // In the code page of western Europe, ł has the look-alike l and ź has z: a name passed as its
 // look-alike would cut the other file.
-TEST(LookAlikeName, SplitsItsOwnFileAndLeavesTheLookAlikeAsItWas)
+TEST(LookAlikeName, LeavesTheLookAlike)
 {
     TempFolder folder;
     const std::wstring source = Wide(folder.Path()) + L"\\łódź.txt";
@@ -212,7 +212,7 @@ class SystemCodePage : public ::testing::TestWithParam<UncarriedName> {};
 
 // The failure box says why, the run ends with exit code 1 once it is dismissed, and every
 // file, the look-alike's included, is as it was.
-TEST_P(SystemCodePage, RefusesANameItCannotCarryAndTouchesNoFile)
+TEST_P(SystemCodePage, RefusesNameNotCarried)
 {
     ASSERT_NE(GetACP(), static_cast<UINT>(CP_UTF8)) << "the system's code page should not be UTF-8 here";
     TempFolder folder;
