@@ -12,13 +12,15 @@
 
 namespace {
 
-// How long a message to the program may wait for an answer before the test takes it as hung.
-constexpr UINT AnswerLimit = 5000;
+// How long a message to the program may wait for an answer before the test takes it as hung. A
+// join answers between its flushes, and on a busy disk one flush can take seconds: the limit
+// leaves room for that, and the wait is not cut short by Windows' own idea of a hung program.
+constexpr UINT AnswerLimit = 20000;
 
 DWORD_PTR Ask(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
 {
     DWORD_PTR result = 0;
-    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_ABORTIFHUNG, AnswerLimit, &result))
+    if (!SendMessageTimeoutA(window, message, wParam, lParam, SMTO_NORMAL, AnswerLimit, &result))
         throw std::runtime_error(IsWindow(window) ? "the program did not answer message " + std::to_string(message)
                                                   : std::string("the window is gone: the program has ended"));
     return result;
