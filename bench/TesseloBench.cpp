@@ -51,11 +51,10 @@ void CopyThrough(const std::string& from, const std::string& to, std::size_t blo
 
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: TesseloBench split FILE SIZE_K\n"
-                 "       TesseloBench combine PIECE\n"
-                 "       TesseloBench copy FILE OUT BLOCK OFFSET\n"
-                 "       TesseloBench block-size\n");
+    std::fprintf(stderr, "usage: TesseloBench split FILE SIZE_K\n"
+                         "       TesseloBench combine PIECE\n"
+                         "       TesseloBench copy FILE OUT BLOCK OFFSET\n"
+                         "       TesseloBench block-size\n");
     return 2;
 }
 

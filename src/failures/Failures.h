@@ -18,11 +18,11 @@ private:
     const void* raiseAddress_;
 };
 
-#define TESSELO_FAILURE_KIND(Kind, Base)                                     \
-    class Kind : public Base {                                               \
-    public:                                                                  \
-        using Base::Base;                                                    \
-        const char* KindName() const override { return #Kind; }             \
+#define TESSELO_FAILURE_KIND(Kind, Base)                        \
+    class Kind : public Base {                                  \
+    public:                                                     \
+        using Base::Base;                                       \
+        const char* KindName() const override { return #Kind; } \
     }
 
 TESSELO_FAILURE_KIND(EAbort, Exception);

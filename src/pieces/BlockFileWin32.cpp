@@ -4,8 +4,8 @@
 #include "FileNameHandler.h"
 #include "failures/Failures.h"
 
-#include <utility>
 #include <windows.h>
+#include <utility>
 
 namespace {
 

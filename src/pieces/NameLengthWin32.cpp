@@ -40,15 +40,15 @@ std::wstring LookUp(Lookup lookup)
 bool NameFitsSystem(const std::string& name)
 {
     const std::wstring wide = Wide(name);
-    const std::wstring full =
-        LookUp([&](wchar_t* buffer, DWORD room) { return GetFullPathNameW(wide.c_str(), room, buffer, nullptr); });
+    const std::wstring full = LookUp(
+        [&](wchar_t* buffer, DWORD room) { return GetFullPathNameW(wide.c_str(), room, buffer, nullptr); });
     if (full.empty()) return true;
     // The file need not exist yet; its folder does, and may be named in short form.
     const std::size_t separator = full.find_last_of(L'\\');
     if (separator == std::wstring::npos) return full.size() <= MaxNameLength;
     const std::wstring folder = full.substr(0, separator + 1);
-    const std::wstring longFolder =
-        LookUp([&](wchar_t* buffer, DWORD room) { return GetLongPathNameW(folder.c_str(), buffer, room); });
+    const std::wstring longFolder = LookUp(
+        [&](wchar_t* buffer, DWORD room) { return GetLongPathNameW(folder.c_str(), buffer, room); });
     const std::size_t folderLength = longFolder.empty() ? folder.size() : longFolder.size();
     return folderLength + (full.size() - separator - 1) <= MaxNameLength;
 }

@@ -3,8 +3,8 @@
 
 #include "failures/Failures.h"
 
-#include <vector>
 #include <windows.h>
+#include <vector>
 
 namespace {
 

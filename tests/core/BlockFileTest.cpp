@@ -4,8 +4,8 @@
 
 #include "TestFiles.h"
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 

@@ -2,19 +2,18 @@
 // line is made here as Windows makes it, with the best-fit look-alikes of the code page.
 #include "startup/CarriedArgument.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 namespace {
 
 // The command line as GetCommandLineA gives it in a process whose code page is codePage.
 std::string AnsiLine(const std::wstring& line, unsigned codePage)
 {
-    const int length =
-        WideCharToMultiByte(codePage, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr, nullptr);
+    const int length = WideCharToMultiByte(codePage, 0, line.data(), static_cast<int>(line.size()), nullptr, 0, nullptr,
+                                           nullptr);
     std::string ansi(static_cast<std::size_t>(length), '\0');
-    WideCharToMultiByte(codePage, 0, line.data(), static_cast<int>(line.size()), ansi.data(), length, nullptr,
-                        nullptr);
+    WideCharToMultiByte(codePage, 0, line.data(), static_cast<int>(line.size()), ansi.data(), length, nullptr, nullptr);
     return ansi;
 }
 
@@ -43,7 +42,8 @@ TEST(ArgumentCarriedExactly, NeedsEveryCharacter)
         {L"C:\\Data\\łódź αρχείο データ.txt", CP_UTF8, true},
     };
     for (const auto& c : cases) {
-        const std::wstring line = std::wstring(L"\"C:\\Program Files\\Tesselo\\Tesselo.exe\" /Split \"") + c.path + L"\"";
+        const std::wstring line = std::wstring(L"\"C:\\Program Files\\Tesselo\\Tesselo.exe\" /Split \"") + c.path +
+                                  L"\"";
         EXPECT_EQ(ArgumentCarriedExactly(line, AnsiLine(line, c.codePage), 2, c.codePage), c.carried)
             << "code page " << c.codePage << ", case " << (&c - cases);
     }

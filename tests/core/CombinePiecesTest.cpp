@@ -55,32 +55,44 @@ TEST(CombinePieces, RefusesABrokenSet)
         {"a gap", {10, 10, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
         {"a gap before N+2", {10, 10, 0, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
         {"no first piece", {0, 10, 10}, nullptr, "The set is incomplete: data.001.split is missing"},
-        {"a folder, then a piece", {10, 10}, [](const std::string& base) {
+        {"a folder, then a piece",
+         {10, 10},
+         [](const std::string& base) {
              MakeFolder(MakePieceName(base, 3));
              WriteWholeFile(MakePieceName(base, 4), "four");
-         }, "The set is incomplete: data.003.split is missing"},
+         },
+         "The set is incomplete: data.003.split is missing"},
         {"a short middle piece", {10, 9, 10}, nullptr, "data.002.split is shorter than data.001.split"},
-        {"an empty piece", {10, 10, 10}, [](const std::string& base) { WriteWholeFile(MakePieceName(base, 2), ""); },
+        {"an empty piece",
+         {10, 10, 10},
+         [](const std::string& base) { WriteWholeFile(MakePieceName(base, 2), ""); },
          "data.002.split is empty"},
-        {"one empty piece", {10}, [](const std::string& base) { WriteWholeFile(MakePieceName(base, 1), ""); },
+        {"one empty piece",
+         {10},
+         [](const std::string& base) { WriteWholeFile(MakePieceName(base, 1), ""); },
          "data.001.split is empty"},
         {"a longer last piece", {10, 10, 11}, nullptr, "data.003.split is longer than data.001.split"},
         // 250 bytes cut into 100 after an earlier cut into 50: 004 and 005 are left over.
         {"a stale longer set", {100, 100, 50, 50, 50}, nullptr, "data.003.split is shorter than data.001.split"},
-        {"two names for one piece", {10}, [](const std::string& base) {
-             MakeHardLink(MakePieceName(base, 1), MakePieceName(base, 2));
-         }, "data.002.split is the same file as data.001.split"},
-        {"the output a name of a piece", {10, 5}, [](const std::string& base) {
+        {"two names for one piece",
+         {10},
+         [](const std::string& base) { MakeHardLink(MakePieceName(base, 1), MakePieceName(base, 2)); },
+         "data.002.split is the same file as data.001.split"},
+        {"the output a name of a piece",
+         {10, 5},
+         [](const std::string& base) {
              DeletePiece(base);
              MakeHardLink(MakePieceName(base, 1), base);
-         }, "data.001.split is the same file as data"},
+         },
+         "data.001.split is the same file as data"},
     };
     for (const auto& c : cases) {
         TempFolder folder;
         const std::string base = folder / "data";
         WriteWholeFile(base, "the original");
         for (std::size_t k = 0; k < c.sizes.size(); ++k)
-            if (c.sizes[k]) WriteWholeFile(MakePieceName(base, static_cast<std::int32_t>(k + 1)), PatternBytes(c.sizes[k], 9));
+            if (c.sizes[k])
+                WriteWholeFile(MakePieceName(base, static_cast<std::int32_t>(k + 1)), PatternBytes(c.sizes[k], 9));
         if (c.more) c.more(base);
         SCOPED_TRACE(c.what);
         ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 2), c.message);
@@ -139,11 +151,12 @@ TEST(CombinePieces, ReplacesOnlyAfterYes)
         const auto before = FolderContents(folder.Path());
         Recorder recorder;
         recorder.replace = replace;
-        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), recorder), replace ? CombineResult::Done : CombineResult::Declined);
+        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), recorder),
+                  replace ? CombineResult::Done : CombineResult::Declined);
         if (replace) {
             EXPECT_EQ(ReadWholeFile(base), joined);
-            const std::vector<std::string> expected = {"start " + base, "replace " + base, "count 2", "piece 1",
-                                                       "piece 2", "done"};
+            const std::vector<std::string> expected = {"start " + base, "replace " + base, "count 2",
+                                                       "piece 1",       "piece 2",         "done"};
             EXPECT_EQ(recorder.events, expected);
         } else {
             EXPECT_EQ(FolderContents(folder.Path()), before);
@@ -290,7 +303,8 @@ TEST(CombinePieces, FullDiskKeepsEveryByte)
     const std::string output = ReadWholeFile(base);
     EXPECT_EQ(output, joined.substr(0, output.size()));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
-    for (const std::string& name : {base, MakePieceName(base, 1), MakePieceName(base, 2)}) EXPECT_TRUE(DeletePiece(name));
+    for (const std::string& name : {base, MakePieceName(base, 1), MakePieceName(base, 2)})
+        EXPECT_TRUE(DeletePiece(name));
 }
 
 // A stopped join leaves exactly the pieces joined so far.

@@ -3,8 +3,8 @@
 // not be taken for the end of a folder. Run by ctest as DoubleByteCodePage, in a Japanese locale.
 #include "pieces/FileNameHandler.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -8,10 +8,17 @@ TEST(InOutErrorMessage, MapsEachCodeOfTheTable)
         std::uint32_t code;
         const char* message;
     } cases[] = {
-        {2, "File not found"},   {3, "Invalid filename"},      {4, "Too many open files"},
-        {5, "File access denied"}, {100, "Read beyond end of file"}, {101, "Disk full"},
-        {106, "Invalid numeric input"}, {32, "I/O error 32"}, {112, "I/O error 112"},
-        {0, "I/O error 0"}, {1117, "I/O error 1117"},
+        {2, "File not found"},
+        {3, "Invalid filename"},
+        {4, "Too many open files"},
+        {5, "File access denied"},
+        {100, "Read beyond end of file"},
+        {101, "Disk full"},
+        {106, "Invalid numeric input"},
+        {32, "I/O error 32"},
+        {112, "I/O error 112"},
+        {0, "I/O error 0"},
+        {1117, "I/O error 1117"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(InOutErrorMessage(c.code), c.message) << c.code;

@@ -7,9 +7,9 @@
 
 TEST(LeadingCharacters, CountsAndCutsWholeCharacters)
 {
-    const std::string greek = "\xce\xb1\xce\xb2\xce\xb3";        // αβγ, 2 bytes each
+    const std::string greek = "\xce\xb1\xce\xb2\xce\xb3";                 // αβγ, 2 bytes each
     const std::string japanese = "\xe3\x83\x87\xe3\x83\xbc\xe3\x82\xbf";  // データ, 3 bytes each
-    const std::string clef = "\xf0\x9d\x84\x9e";                 // 𝄞, 4 bytes
+    const std::string clef = "\xf0\x9d\x84\x9e";                          // 𝄞, 4 bytes
     const struct {
         std::string text;
         std::size_t count;

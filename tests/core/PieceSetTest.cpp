@@ -11,8 +11,9 @@ TEST(MakePieceName, ThreeDigitsOrMore)
         std::int32_t ordinal;
         const char* name;
     } cases[] = {
-        {1, "report.doc.001.split"},       {10, "report.doc.010.split"},       {42, "report.doc.042.split"},
-        {100, "report.doc.100.split"},     {999, "report.doc.999.split"},      {1000, "report.doc.1000.split"},
+        {1, "report.doc.001.split"},         {10, "report.doc.010.split"},
+        {42, "report.doc.042.split"},        {100, "report.doc.100.split"},
+        {999, "report.doc.999.split"},       {1000, "report.doc.1000.split"},
         {123456, "report.doc.123456.split"}, {2147483647, "report.doc.2147483647.split"},
     };
     for (const auto& c : cases) EXPECT_EQ(MakePieceName("report.doc", c.ordinal), c.name);

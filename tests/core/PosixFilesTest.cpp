@@ -43,17 +43,21 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
     } cases[] = {
         {"a FIFO as piece 2", [](const std::string& base) { MakeFifo(MakePieceName(base, 2)); },
          "data.002.split is not a regular file"},
-        {"a FIFO as the output", [](const std::string& base) {
+        {"a FIFO as the output",
+         [](const std::string& base) {
              DeletePiece(base);
              MakeFifo(base);
-         }, "data is not a regular file"},
-        {"piece 2 a link to piece 1", [](const std::string& base) {
-             MakeSymlink("data.001.split", MakePieceName(base, 2));
-         }, "data.002.split is the same file as data.001.split"},
-        {"the output a link to piece 1", [](const std::string& base) {
+         },
+         "data is not a regular file"},
+        {"piece 2 a link to piece 1",
+         [](const std::string& base) { MakeSymlink("data.001.split", MakePieceName(base, 2)); },
+         "data.002.split is the same file as data.001.split"},
+        {"the output a link to piece 1",
+         [](const std::string& base) {
              DeletePiece(base);
              MakeSymlink("data.001.split", base);
-         }, "data.001.split is the same file as data"},
+         },
+         "data.001.split is the same file as data"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -76,9 +80,9 @@ TEST(PosixFiles, SplitAvoidsLinksAndFifos)
         std::function<void(const std::string& source)> make;
         const char* message;
     } cases[] = {
-        {"piece 1 a link to the source", [](const std::string& source) {
-             MakeSymlink("data", MakePieceName(source, 1));
-         }, "data.001.split is the same file as data"},
+        {"piece 1 a link to the source",
+         [](const std::string& source) { MakeSymlink("data", MakePieceName(source, 1)); },
+         "data.001.split is the same file as data"},
         {"piece 2 a FIFO", [](const std::string& source) { MakeFifo(MakePieceName(source, 2)); },
          "data.002.split is not a regular file"},
     };

@@ -4,8 +4,8 @@
 
 #include "TestFiles.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <random>
 
 namespace {

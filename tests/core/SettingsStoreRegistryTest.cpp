@@ -2,8 +2,8 @@
 #include "failures/Failures.h"
 #include "settings/SettingsStore.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 namespace {
 

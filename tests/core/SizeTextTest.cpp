@@ -10,11 +10,24 @@ TEST(ConvertSizeText, AcceptsDecimalAndHex)
         const char* text;
         std::int32_t value;
     } cases[] = {
-        {"1000", 1000},       {"007", 7},           {"  42", 42},          {"+5", 5},
-        {"-5", -5},           {"0", 0},             {"$64", 100},          {"x64", 100},
-        {"X64", 100},         {"0x64", 100},        {"0X64", 100},         {"$aB", 171},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {"$FFFFFFFF", -1},
-        {"0x7fffffff", 2147483647}, {"   $0001", 1},  {"00000000000000000001", 1},
+        {"1000", 1000},
+        {"007", 7},
+        {"  42", 42},
+        {"+5", 5},
+        {"-5", -5},
+        {"0", 0},
+        {"$64", 100},
+        {"x64", 100},
+        {"X64", 100},
+        {"0x64", 100},
+        {"0X64", 100},
+        {"$aB", 171},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"$FFFFFFFF", -1},
+        {"0x7fffffff", 2147483647},
+        {"   $0001", 1},
+        {"00000000000000000001", 1},
     };
     for (const auto& c : cases) EXPECT_EQ(ConvertSizeText(c.text), c.value) << c.text;
 }
@@ -22,9 +35,10 @@ TEST(ConvertSizeText, AcceptsDecimalAndHex)
 // Anything else is refused, quoting the text as typed.
 TEST(ConvertSizeText, RefusesOtherText)
 {
-    for (const char* text : {"", "   ", "12a", "12 ", " 12 ", "\t12", "1 2", "+", "-", "$", "0x", "x", "-$10",
-                             "+0x10", "- 5", "2147483648", "-2147483649", "$100000000", "0x1FFFFFFFF", "1.5",
-                             "1e3", "1,000", "$g"}) {
+    for (const char* text :
+         {"",    "   ",   "12a",  "12 ",   " 12 ", "\t12",       "1 2",         "+",          "-",           "$",
+          "0x",  "x",     "-$10", "+0x10", "- 5",  "2147483648", "-2147483649", "$100000000", "0x1FFFFFFFF", "1.5",
+          "1e3", "1,000", "$g"}) {
         try {
             ConvertSizeText(text);
             ADD_FAILURE() << "accepted '" << text << "'";

@@ -132,12 +132,12 @@ TEST(SplitFile, WritesOnlyPlainPieceFiles)
         std::function<void(const std::string& source)> make;
         const char* message;
     } cases[] = {
-        {"piece 1 a second name of the source", [](const std::string& source) {
-             MakeHardLink(source, MakePieceName(source, 1));
-         }, "data.001.split is the same file as data"},
-        {"piece 2 a second name of the source", [](const std::string& source) {
-             MakeHardLink(source, MakePieceName(source, 2));
-         }, "data.002.split is the same file as data"},
+        {"piece 1 a second name of the source",
+         [](const std::string& source) { MakeHardLink(source, MakePieceName(source, 1)); },
+         "data.001.split is the same file as data"},
+        {"piece 2 a second name of the source",
+         [](const std::string& source) { MakeHardLink(source, MakePieceName(source, 2)); },
+         "data.002.split is the same file as data"},
         {"piece 2 a folder", [](const std::string& source) { MakeFolder(MakePieceName(source, 2)); },
          "data.002.split is not a regular file"},
     };

@@ -6,8 +6,8 @@
 #include "ExpectInOutError.h"
 #include "TestFiles.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -2,16 +2,16 @@
 // The full-path lookup that starts the combine takes 259 characters and no more, while the
 // file calls under Wine still create a file of 260; a source of 250 characters would give
 // pieces of 260 that no one could join.
+#include "failures/Failures.h"
 #include "pieces/CombinePieces.h"
 #include "pieces/PieceSet.h"
 #include "pieces/SplitFile.h"
-#include "failures/Failures.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"
 
-#include <gtest/gtest.h>
 #include <windows.h>
+#include <gtest/gtest.h>
 
 namespace {
 

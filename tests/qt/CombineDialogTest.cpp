@@ -5,11 +5,11 @@
 #include "TestFiles.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -87,13 +87,15 @@ TEST(CombineDialog, JoinsFromAnyPiece)
         MakePieces(base, c.pieces);
         const int count = static_cast<int>(c.joined.size());
 
-        const RunResult run = RunTesselo({"/Combine", files / c.started}, {[&] {
-            QDialog* dialog = TheDialog("Combine");
-            ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + base + "\nDone."), count, count, true);
-            EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
-            if (&c == &cases[0]) SaveScreenshot(dialog, "combine-dialog");
-            PressKey(dialog, Qt::Key_Return);
-        }});
+        const RunResult run = RunTesselo(
+            {"/Combine", files / c.started}, {[&] {
+                QDialog* dialog = TheDialog("Combine");
+                ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + base + "\nDone."), count, count,
+                            true);
+                EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
+                if (&c == &cases[0]) SaveScreenshot(dialog, "combine-dialog");
+                PressKey(dialog, Qt::Key_Return);
+            }});
 
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.stepsTaken, 1u);
@@ -148,13 +150,12 @@ TEST(CombineDialog, ShowsProgressByTheBytes)
         painted.push_back({StateOf(dialog), dialog->isVisible(), FileExists(base) ? SizeOf(base) : -1});
     });
 
-    const RunResult run = RunTesselo({"/Combine", base + ".001.split"}, {[&] {
-                                         QDialog* dialog = TheDialog("Combine");
-                                         ExpectState(StateOf(dialog),
-                                                     QString::fromStdString("Combining : " + base + "\nDone."), 3, 3,
-                                                     true);
-                                         ClickWithMouse(ControlOf<QPushButton>(dialog, "cmdOK"));
-                                     }});
+    const RunResult run = RunTesselo(
+        {"/Combine", base + ".001.split"}, {[&] {
+            QDialog* dialog = TheDialog("Combine");
+            ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + base + "\nDone."), 3, 3, true);
+            ClickWithMouse(ControlOf<QPushButton>(dialog, "cmdOK"));
+        }});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stepsTaken, 1u);
 
@@ -184,7 +185,7 @@ TEST(CombineDialog, ShowsProgressByTheBytes)
 // it was, and the label says which remain; the dialog gives back its buttons.
 TEST(CombineDialog, StoppedLeavesWhatLabelSays)
 {
-    using Stop = void (*)(QWidget* dialog);
+    using Stop = void (*)(QWidget * dialog);
     const struct {
         const char* how;
         Stop stop;
@@ -270,16 +271,14 @@ TEST(CombineDialog, SetWithAGapIsRefused)
     const std::map<std::string, std::string> before = FolderContents(files.Path());
     QDialog* dialog = nullptr;
 
-    const RunResult run = RunTesselo({"/Combine", files / "data.004.split"},
-                                     {[&] {
-                                          dialog = TheDialog("Combine");
-                                          // Refused before a piece is counted: the bar as it was made.
-                                          ExpectState(StateOf(dialog),
-                                                      QString::fromStdString("Combining : " + base + "\nFailed."), 100,
-                                                      0, true);
-                                          EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
-                                          PressKey(dialog, Qt::Key_Return);
-                                      }});
+    const RunResult run = RunTesselo(
+        {"/Combine", files / "data.004.split"}, {[&] {
+            dialog = TheDialog("Combine");
+            // Refused before a piece is counted: the bar as it was made.
+            ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + base + "\nFailed."), 100, 0, true);
+            EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
+            PressKey(dialog, Qt::Key_Return);
+        }});
 
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stepsTaken, 1u);
@@ -380,15 +379,14 @@ TEST(CombineDialog, FailureMidwaySaysFailed)
     for (const auto& [name, bytes] : pieces) WriteWholeFile(disk + "/" + name, bytes);
     QDialog* dialog = nullptr;
 
-    const RunResult run = RunTesselo({"/Combine", disk + "/data.001.split"},
-                                     {[&] {
-                                          dialog = TheDialog("Combine");
-                                          ExpectState(StateOf(dialog),
-                                                      QString::fromStdString("Combining : " + disk + "/data\nFailed."),
-                                                      200, 0, true);
-                                          EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
-                                          PressKey(dialog, Qt::Key_Return);
-                                      }});
+    const RunResult run = RunTesselo(
+        {"/Combine", disk + "/data.001.split"}, {[&] {
+            dialog = TheDialog("Combine");
+            ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + disk + "/data\nFailed."), 200, 0,
+                        true);
+            EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
+            PressKey(dialog, Qt::Key_Return);
+        }});
     // The disk is emptied for the next test before anything is checked.
     std::map<std::string, std::string> left = FolderContents(disk);
     for (const auto& [name, bytes] : left) std::remove((disk + "/" + name).c_str());
@@ -428,33 +426,33 @@ TEST(CombineDialog, AboutOpensAWindowPerClick)
     QDialog* combine = nullptr;
     const QString about = "About Tesselo 1.1.0";
 
-    const RunResult run = RunTesselo(
-        {"/Combine", files / "data.001.split"},
-        {[&] {
-             combine = TheDialog("Combine");
-             ClickWithMouse(ControlOf<QPushButton>(combine, "cmdAbout"));
-         },
-         [&] {
-             ASSERT_EQ(Dialogs(about).size(), 1u);
-             EXPECT_EQ(QApplication::activeWindow(), Dialogs(about)[0]);
-             SaveScreenshot(Dialogs(about)[0], "about-dialog");
-             ClickWithMouse(ControlOf<QPushButton>(combine, "cmdAbout"));
-         },
-         [&] {
-             const std::vector<QDialog*> abouts = Dialogs(about);
-             ASSERT_EQ(abouts.size(), 2u);
-             EXPECT_EQ(QApplication::activeWindow(), abouts[1]);
-             // One above the other, both centred on the screen.
-             const QRect screen = QGuiApplication::primaryScreen()->geometry();
-             EXPECT_EQ(abouts[0]->geometry(), abouts[1]->geometry());
-             EXPECT_LE((abouts[1]->geometry().center() - screen.center()).manhattanLength(), 1);
-             PressKey(abouts[1], Qt::Key_Return);
-         },
-         [&] {
-             EXPECT_EQ(Dialogs(about).size(), 1u);
-             EXPECT_TRUE(combine->isVisible());
-             ClickWithMouse(ControlOf<QPushButton>(combine, "cmdOK"));
-         }});
+    const RunResult run = RunTesselo({"/Combine", files / "data.001.split"},
+                                     {[&] {
+                                          combine = TheDialog("Combine");
+                                          ClickWithMouse(ControlOf<QPushButton>(combine, "cmdAbout"));
+                                      },
+                                      [&] {
+                                          ASSERT_EQ(Dialogs(about).size(), 1u);
+                                          EXPECT_EQ(QApplication::activeWindow(), Dialogs(about)[0]);
+                                          SaveScreenshot(Dialogs(about)[0], "about-dialog");
+                                          ClickWithMouse(ControlOf<QPushButton>(combine, "cmdAbout"));
+                                      },
+                                      [&] {
+                                          const std::vector<QDialog*> abouts = Dialogs(about);
+                                          ASSERT_EQ(abouts.size(), 2u);
+                                          EXPECT_EQ(QApplication::activeWindow(), abouts[1]);
+                                          // One above the other, both centred on the screen.
+                                          const QRect screen = QGuiApplication::primaryScreen()->geometry();
+                                          EXPECT_EQ(abouts[0]->geometry(), abouts[1]->geometry());
+                                          EXPECT_LE(
+                                              (abouts[1]->geometry().center() - screen.center()).manhattanLength(), 1);
+                                          PressKey(abouts[1], Qt::Key_Return);
+                                      },
+                                      [&] {
+                                          EXPECT_EQ(Dialogs(about).size(), 1u);
+                                          EXPECT_TRUE(combine->isVisible());
+                                          ClickWithMouse(ControlOf<QPushButton>(combine, "cmdOK"));
+                                      }});
 
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stepsTaken, 4u);
@@ -465,7 +463,7 @@ TEST(CombineDialog, AboutOpensAWindowPerClick)
 // However an About window is closed, the focus is back on the About button that opened it.
 TEST(CombineDialog, AboutGivesTheFocusBack)
 {
-    using Close = void (*)(QWidget* about);
+    using Close = void (*)(QWidget * about);
     const struct {
         const char* how;
         Close close;

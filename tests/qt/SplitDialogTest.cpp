@@ -39,18 +39,28 @@ TEST_F(SplitDialog, SplitsAndRemembersTheSize)
         std::vector<std::string> pieces;
         const char* saved;
     } cases[] = {
-        {"1", "", "Enter in the edit field", [](QWidget* d) { PressKey(d, Qt::Key_Return); },
+        {"1",
+         "",
+         "Enter in the edit field",
+         [](QWidget* d) { PressKey(d, Qt::Key_Return); },
          {"report.doc.001.split", "report.doc.002.split", "report.doc.003.split", "report.doc.004.split",
           "report.doc.005.split"},
          "1"},
-        {"1", "2", "a click on OK", [](QWidget* d) { ClickWithMouse(ControlOf<QPushButton>(d, "cmdOK")); },
-         {"report.doc.001.split", "report.doc.002.split", "report.doc.003.split"}, "2"},
-        {"", "  $1000", "Tab to OK, then Enter",
+        {"1",
+         "2",
+         "a click on OK",
+         [](QWidget* d) { ClickWithMouse(ControlOf<QPushButton>(d, "cmdOK")); },
+         {"report.doc.001.split", "report.doc.002.split", "report.doc.003.split"},
+         "2"},
+        {"",
+         "  $1000",
+         "Tab to OK, then Enter",
          [](QWidget* d) {
              PressKey(d, Qt::Key_Tab);
              PressKey(d, Qt::Key_Return);
          },
-         {"report.doc.001.split"}, "  $1000"},
+         {"report.doc.001.split"},
+         "  $1000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -61,16 +71,16 @@ TEST_F(SplitDialog, SplitsAndRemembersTheSize)
         WriteWholeFile(caseSource, bytes);
 
         const RunResult run = RunTesselo({"/Split", caseSource}, {[&] {
-            QDialog* dialog = TheDialog("Tesselo - report.doc");
-            auto* edit = ControlOf<QLineEdit>(dialog, "txtMaxSize");
-            ASSERT_TRUE(edit);
-            EXPECT_EQ(QApplication::focusWidget(), edit);
-            EXPECT_EQ(edit->text(), c.remembered);
-            EXPECT_EQ(edit->selectedText(), c.remembered);
-            if (&c == &cases[0]) SaveScreenshot(dialog, "split-dialog");
-            TypeText(dialog, c.typed);
-            c.confirm(dialog);
-        }});
+                                             QDialog* dialog = TheDialog("Tesselo - report.doc");
+                                             auto* edit = ControlOf<QLineEdit>(dialog, "txtMaxSize");
+                                             ASSERT_TRUE(edit);
+                                             EXPECT_EQ(QApplication::focusWidget(), edit);
+                                             EXPECT_EQ(edit->text(), c.remembered);
+                                             EXPECT_EQ(edit->selectedText(), c.remembered);
+                                             if (&c == &cases[0]) SaveScreenshot(dialog, "split-dialog");
+                                             TypeText(dialog, c.typed);
+                                             c.confirm(dialog);
+                                         }});
 
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_TRUE(run.endedByItself);
@@ -104,8 +114,7 @@ TEST_F(SplitDialog, FailureLeavesDialogAsItWas)
          "'0' is not a valid piece size: enter 1 to 2097151 K."},
         {files / "missing.doc", "2", "txtMaxSize", [](QMessageBox& box) { CloseWithCloseBox(&box); },
          "Cannot open “missing.doc”: No such file or directory."},
-        {source, longText, "cmdOK",
-         [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Ok)); },
+        {source, longText, "cmdOK", [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Ok)); },
          QString::fromStdString("'" + longText.substr(0, 60) + "...' is not a valid integer value.")},
     };
     for (const auto& c : cases) {
@@ -188,12 +197,11 @@ TEST_F(SplitDialog, CreateFailureShownFirst)
     MakeFolder(settings.File());
     bool windowShownBeforeTheBox = true;
     const RunResult run = RunTesselo(
-        {"/Split", source},
-        {[&] {
-             QDialog* dialog = TheDialog("Tesselo - report.doc");
-             EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "");
-             PressKey(dialog, Qt::Key_Escape);
-         }},
+        {"/Split", source}, {[&] {
+            QDialog* dialog = TheDialog("Tesselo - report.doc");
+            EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "");
+            PressKey(dialog, Qt::Key_Escape);
+        }},
         [&](QMessageBox&) { windowShownBeforeTheBox = !Dialogs("Tesselo - report.doc").empty(); });
 
     EXPECT_EQ(run.exitCode, 0);
@@ -211,14 +219,14 @@ TEST_F(SplitDialog, WithoutAPathOkDoesNothing)
     settings.Remember("7");
     QDialog* dialog = nullptr;
     // OK by Enter, then by a click: the program goes on to the next step; Cancel ends it.
-    const RunResult run = RunTesselo(
-        {"/Split"}, {[&] {
-                         dialog = TheDialog("Tesselo");
-                         EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "7");
-                         PressKey(dialog, Qt::Key_Return);
-                     },
-                     [&] { ClickWithMouse(ControlOf<QPushButton>(dialog, "cmdOK")); },
-                     [&] { ClickWithMouse(ControlOf<QPushButton>(dialog, "cmdCancel")); }});
+    const RunResult run = RunTesselo({"/Split"},
+                                     {[&] {
+                                          dialog = TheDialog("Tesselo");
+                                          EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "7");
+                                          PressKey(dialog, Qt::Key_Return);
+                                      },
+                                      [&] { ClickWithMouse(ControlOf<QPushButton>(dialog, "cmdOK")); },
+                                      [&] { ClickWithMouse(ControlOf<QPushButton>(dialog, "cmdCancel")); }});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.stepsTaken, 3u);
     EXPECT_TRUE(run.endedByItself);
@@ -327,35 +335,34 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
         PaintCounter painted;
         int firstPercent = -1;
         const RunResult run = RunTesselo(
-            {"/Split", large},
-            {[&] {
-                 dialog = TheDialog("Tesselo - large.bin");
-                 TypeText(dialog, "16384");
-                 PressKey(dialog, Qt::Key_Return);
-             },
-             When([&] { return PercentShown(dialog, "large.bin") >= 0; },
-                  [&] {
-                      firstPercent = PercentShown(dialog, "large.bin");
-                      ASSERT_TRUE(QApplication::overrideCursor());
-                      EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-                      // The window is to be drawn again, as when it is uncovered on the screen.
-                      painted.Count(dialog);
-                      dialog->update();
-                  }),
-             When([&] { return PercentShown(dialog, "large.bin") > firstPercent; },
-                  [&] {
-                      EXPECT_GT(painted.Paints(), 0) << "not drawn while the split ran";
-                      EXPECT_LT(PercentShown(dialog, "large.bin"), 50);
-                      c.stop(dialog);
-                  }),
-             [&] {
-                 // Stopped: the dialog is as it was before OK, and it goes on taking input.
-                 EXPECT_TRUE(dialog->isVisible());
-                 EXPECT_EQ(dialog->windowTitle(), "Tesselo - large.bin");
-                 EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "16384");
-                 EXPECT_EQ(FileNames(caseFiles.Path()), std::vector<std::string>{"large.bin"});
-                 PressKey(dialog, Qt::Key_Escape);
-             }});
+            {"/Split", large}, {[&] {
+                                    dialog = TheDialog("Tesselo - large.bin");
+                                    TypeText(dialog, "16384");
+                                    PressKey(dialog, Qt::Key_Return);
+                                },
+                                When([&] { return PercentShown(dialog, "large.bin") >= 0; },
+                                     [&] {
+                                         firstPercent = PercentShown(dialog, "large.bin");
+                                         ASSERT_TRUE(QApplication::overrideCursor());
+                                         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+                                         // The window is to be drawn again, as when it is uncovered on the screen.
+                                         painted.Count(dialog);
+                                         dialog->update();
+                                     }),
+                                When([&] { return PercentShown(dialog, "large.bin") > firstPercent; },
+                                     [&] {
+                                         EXPECT_GT(painted.Paints(), 0) << "not drawn while the split ran";
+                                         EXPECT_LT(PercentShown(dialog, "large.bin"), 50);
+                                         c.stop(dialog);
+                                     }),
+                                [&] {
+                                    // Stopped: the dialog is as it was before OK, and it goes on taking input.
+                                    EXPECT_TRUE(dialog->isVisible());
+                                    EXPECT_EQ(dialog->windowTitle(), "Tesselo - large.bin");
+                                    EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "16384");
+                                    EXPECT_EQ(FileNames(caseFiles.Path()), std::vector<std::string>{"large.bin"});
+                                    PressKey(dialog, Qt::Key_Escape);
+                                }});
 
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.stepsTaken, 4u);

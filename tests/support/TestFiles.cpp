@@ -15,8 +15,8 @@ TempFolder::TempFolder()
 {
     static std::atomic<unsigned> counter{0};
     const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    const fs::path folder =
-        fs::temp_directory_path() / ("tesselo-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
+    const fs::path folder = fs::temp_directory_path() /
+                            ("tesselo-test-" + std::to_string(stamp) + "-" + std::to_string(counter++));
     fs::create_directories(folder);
     path_ = folder.string();
 }

@@ -48,5 +48,5 @@ std::string SpecialPath(const std::string& relative);
 // The path under which this program sees an absolute path of the host's file system.
 std::string HostPath(const std::string& unixPath);
 
-#define REQUIRE_SPECIAL_FILES()                                                                          \
+#define REQUIRE_SPECIAL_FILES() \
     if (SpecialPath("").empty()) GTEST_SKIP() << "needs the SpecialFiles fixture (run through ctest)"

@@ -16,7 +16,10 @@ struct OtherStart {
     WORD closingKey;
 };
 // GoogleTest shows a case by its name (in a failure, in the list of tests).
-void PrintTo(const OtherStart& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const OtherStart& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AboutStart : public ::testing::TestWithParam<OtherStart> {};
 

@@ -69,7 +69,10 @@ struct PieceSet {
     std::vector<int> joined;   // the ordinals that end up in the rebuilt file, in order
 };
 // GoogleTest shows a case by its name (in a failure, in the list of tests).
-void PrintTo(const PieceSet& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const PieceSet& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class CombineDialog : public ::testing::TestWithParam<PieceSet> {
 protected:
@@ -92,7 +95,8 @@ TEST_P(CombineDialog, ReportsDone)
     TesseloRun run("/Combine " + Quoted(PieceName(base, GetParam().named)));
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); })) << "the label reads " << Text(DialogItem(dialog, StatusLabel));
+    ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); }))
+        << "the label reads " << Text(DialogItem(dialog, StatusLabel));
     EXPECT_TRUE(run.MessageBoxes().empty());
 
     const CombineView view = Look(dialog);
@@ -156,7 +160,8 @@ TEST(CombineDialogFailure, SetWithAGapIsRefused)
 {
     TempFolder folder;
     const std::string base = folder / "data";
-    for (int ordinal : {1, 2, 4}) WriteWholeFile(PieceName(base, ordinal), PatternBytes(ordinal == 4 ? 300 : 500, ordinal));
+    for (int ordinal : {1, 2, 4})
+        WriteWholeFile(PieceName(base, ordinal), PatternBytes(ordinal == 4 ? 300 : 500, ordinal));
     WriteWholeFile(base, "a file by the set's name");
     const std::map<std::string, std::string> before = FolderContents(folder.Path());
     TempFolder programFolder;
@@ -241,7 +246,8 @@ TEST(CombineDialogFailure, FullDiskKeepsEveryPiece)
     EXPECT_EQ(Look(dialog).max, 200);
     ExpectFailedDialog(run, dialog, base, 0);
     const std::string output = ReadWholeFile(base);
-    EXPECT_EQ(Changes({{"data.001.split", one}, {"data.002.split", two}, {"data", output}}, FolderContents(folder)), "");
+    EXPECT_EQ(Changes({{"data.001.split", one}, {"data.002.split", two}, {"data", output}}, FolderContents(folder)),
+              "");
     EXPECT_LT(output.size(), one.size());
     EXPECT_TRUE(output == one.substr(0, output.size())) << "what reached the disk is the start of the first piece";
     FullDisk();
@@ -254,7 +260,10 @@ struct Replacing {
     const char* name;
     Answer answer;
 };
-void PrintTo(const Replacing& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Replacing& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class ReplacingAFile : public ::testing::TestWithParam<Replacing> {};
 
@@ -293,7 +302,8 @@ TEST_P(ReplacingAFile, IsAskedFirst)
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box); })) << "the question is still up";
 
     if (GetParam().answer == Answer::YesClicked) {
-        ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); })) << "the label reads " << Text(DialogItem(dialog, StatusLabel));
+        ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); }))
+            << "the label reads " << Text(DialogItem(dialog, StatusLabel));
         EXPECT_EQ(Look(dialog).position, 2);
         EXPECT_EQ(Changes({{"report.doc", one + two}}, FolderContents(folder.Path())), "");
         Click(DialogItem(dialog, OKButton));
@@ -353,9 +363,10 @@ TEST(CombineDialogRun, TwoRunsJoinTheSetOnce)
     } else {
         const HWND box = runs[other]->MessageBoxes().front();
         const std::string refusal = MessageText(box);
-        EXPECT_TRUE(std::regex_match(refusal, std::regex(R"(data is in use: it is being joined already, or another )"
-                                                         R"(program holds it\.|The set is incomplete: data\.\d{3}\.split )"
-                                                         R"(is missing\.)")))
+        EXPECT_TRUE(
+            std::regex_match(refusal, std::regex(R"(data is in use: it is being joined already, or another )"
+                                                 R"(program holds it\.|The set is incomplete: data\.\d{3}\.split )"
+                                                 R"(is missing\.)")))
             << refusal;
         Click(GetDlgItem(box, IDOK));
         ExpectFailedDialog(*runs[other], dialogs[other], base, 0);
@@ -403,7 +414,8 @@ TEST(CombineDialogRun, OtherRunFindsOutputHeld)
     Click(GetDlgItem(question, IDYES));
     HWND joining = runs[asker]->WaitForDialog(CombineCaption);
     ASSERT_TRUE(joining);
-    ASSERT_TRUE(WaitUntil([&] { return Finished(joining); })) << "the label reads " << Text(DialogItem(joining, StatusLabel));
+    ASSERT_TRUE(WaitUntil([&] { return Finished(joining); }))
+        << "the label reads " << Text(DialogItem(joining, StatusLabel));
     EXPECT_EQ(Look(joining).position, 3);
     Click(DialogItem(joining, OKButton));
     ASSERT_TRUE(runs[asker]->WaitForExit());
@@ -507,7 +519,10 @@ struct StoppingJoin {
     const char* name;
     StopJoin how;
 };
-void PrintTo(const StoppingJoin& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const StoppingJoin& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class StoppedJoin : public ::testing::TestWithParam<StoppingJoin> {};
 
@@ -544,8 +559,9 @@ TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, OKButton)) != FALSE; }));
     const std::string label = Text(DialogItem(dialog, StatusLabel));
     std::smatch said;
-    ASSERT_TRUE(std::regex_match(label, said,
-                                 std::regex(R"(Combining : (.+)\r\nStopped\. (?:Pieces (\d+) to (\d+) remain|Piece (\d+) remains)\.)")))
+    ASSERT_TRUE(std::regex_match(
+        label, said,
+        std::regex(R"(Combining : (.+)\r\nStopped\. (?:Pieces (\d+) to (\d+) remain|Piece (\d+) remains)\.)")))
         << label;
     EXPECT_EQ(said[1], base);
     const int firstLeft = std::stoi(said[2].matched ? said[2] : said[4]);
@@ -665,7 +681,8 @@ Picture Drawing(const std::string& text)
 std::optional<POINT> FindText(const Picture& label, const std::string& text)
 {
     const Picture drawing = Drawing(text);
-    const std::vector<bool> want = Ink(drawing, 0xFFFFFF), have = Ink(label, label.At(label.width - 1, label.height - 1));
+    const std::vector<bool> want = Ink(drawing, 0xFFFFFF),
+                            have = Ink(label, label.At(label.width - 1, label.height - 1));
     for (int top = 0; top + drawing.height <= label.height; ++top)
         for (int left = 0; left + drawing.width <= label.width; ++left) {
             bool same = true;
@@ -700,7 +717,8 @@ TEST(CombineDialogRun, LongPathKeepsItsFileName)
     const std::optional<POINT> end = FindText(drawn, "...\\holiday-film.mkv");
     const std::optional<POINT> done = FindText(drawn, "Done.");
     ASSERT_TRUE(start && end && done) << "drawn: the start " << bool(start) << ", the file name " << bool(end)
-                                      << ", Done. " << bool(done) << "; see " << SaveScreenshot(label, "long-path-label");
+                                      << ", Done. " << bool(done) << "; see "
+                                      << SaveScreenshot(label, "long-path-label");
     EXPECT_EQ(start->x, 0);
     EXPECT_EQ(end->y, start->y) << "the file name is on the first line";
     EXPECT_GT(end->x, start->x);

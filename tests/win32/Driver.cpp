@@ -127,8 +127,8 @@ TesseloRun::TesseloRun(const std::wstring& arguments, const std::string& program
     if (!arguments.empty()) commandLine += L" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
-    if (!CreateProcessW(wideProgram.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &process_))
+    if (!CreateProcessW(wideProgram.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_))
         throw std::runtime_error("cannot start " + program + " (error " + std::to_string(GetLastError()) + ")");
 }
 
@@ -272,7 +272,8 @@ std::vector<std::pair<int, std::string>> Buttons(HWND dialog)
 {
     std::vector<std::pair<int, std::string>> buttons;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (ClassName(child) == "Button" && IsWindowVisible(child)) buttons.emplace_back(GetDlgCtrlID(child), Text(child));
+        if (ClassName(child) == "Button" && IsWindowVisible(child))
+            buttons.emplace_back(GetDlgCtrlID(child), Text(child));
     return buttons;
 }
 

@@ -6,8 +6,8 @@
 // Installed again, the uninstaller as Apps & features starts it (suite AskingUninstall) asks
 // whether to forget that size: No keeps it, Yes takes it away with its key.
 #include <windows.h>
-#include <shlobj.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <gtest/gtest.h>
 
@@ -30,54 +30,72 @@ const char* const SettingsKey = "Software\\Oxwald\\Tesselo";
 // The registry as a 32-bit program (Tesselo, its setup) sees it, and as 64-bit Explorer does.
 const REGSAM Views[] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD limit = 30000) {
+bool WaitUntil(const std::function<bool()>& condition, DWORD limit = 30000)
+{
     for (DWORD start = GetTickCount();; Sleep(50)) {
         if (condition()) return true;
         if (GetTickCount() - start > limit) return false;
     }
 }
 
-std::string Folder(int csidl) {
+std::string Folder(int csidl)
+{
     char path[MAX_PATH] = "";
     SHGetFolderPathA(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path);
     return path;
 }
 // Where the 32-bit setup program puts Tesselo: "C:\Program Files (x86)\Tesselo" on 64-bit Windows.
-std::string InstallDir() { return Folder(CSIDL_PROGRAM_FILES) + "\\Tesselo"; }
-std::string InstalledProgram() { return InstallDir() + "\\Tesselo.exe"; }
-std::string StartMenuEntry() { return Folder(CSIDL_COMMON_PROGRAMS) + "\\Tesselo.lnk"; }
+std::string InstallDir()
+{
+    return Folder(CSIDL_PROGRAM_FILES) + "\\Tesselo";
+}
+std::string InstalledProgram()
+{
+    return InstallDir() + "\\Tesselo.exe";
+}
+std::string StartMenuEntry()
+{
+    return Folder(CSIDL_COMMON_PROGRAMS) + "\\Tesselo.lnk";
+}
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
 
-std::string Bytes(const std::string& path) {
+std::string Bytes(const std::string& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void Write(const std::string& path, const std::string& bytes) {
+void Write(const std::string& path, const std::string& bytes)
+{
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-bool KeyExists(const char* key, REGSAM view) {
+bool KeyExists(const char* key, REGSAM view)
+{
     HKEY handle;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, &handle) != ERROR_SUCCESS)
-        return false;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ | view, &handle) != ERROR_SUCCESS) return false;
     RegCloseKey(handle);
     return true;
 }
 
 // A text value under HKLM, "" naming the key's default value; nothing when it is not there.
-std::optional<std::string> Text(const char* key, const char* value, REGSAM view) {
+std::optional<std::string> Text(const char* key, const char* value, REGSAM view)
+{
     char data[1024];
     DWORD size = sizeof data;
-    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, *value ? value : nullptr, RRF_RT_REG_SZ | view,
-                     nullptr, data, &size) != ERROR_SUCCESS)
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, key, *value ? value : nullptr, RRF_RT_REG_SZ | view, nullptr, data, &size) !=
+        ERROR_SUCCESS)
         return std::nullopt;
     return std::string(data);
 }
 
 // An entry of the string table of a program's version information.
-std::string VersionString(const std::string& program, const char* name) {
+std::string VersionString(const std::string& program, const char* name)
+{
     DWORD ignored;
     std::vector<char> block(GetFileVersionInfoSizeA(program.c_str(), &ignored));
     char* value = nullptr;
@@ -98,34 +116,38 @@ struct WindowSearch {
     int control = 0;
 };
 
-BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param)
+{
     auto& s = *reinterpret_cast<WindowSearch*>(param);
     char text[256] = "";
     GetWindowTextA(window, text, sizeof text);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (IsWindowVisible(window) && std::string(text).rfind(s.caption, 0) == 0 &&
-        (!s.process || owner == s.process) && (!s.control || GetDlgItem(window, s.control))) {
+    if (IsWindowVisible(window) && std::string(text).rfind(s.caption, 0) == 0 && (!s.process || owner == s.process) &&
+        (!s.control || GetDlgItem(window, s.control))) {
         s.found = window;
         return FALSE;
     }
     return TRUE;
 }
 
-HWND FindWindowStartingWith(const std::string& caption, DWORD process = 0) {
+HWND FindWindowStartingWith(const std::string& caption, DWORD process = 0)
+{
     WindowSearch search{caption, process, nullptr};
     EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
-HWND WaitForWindow(const std::string& caption, DWORD process = 0) {
+HWND WaitForWindow(const std::string& caption, DWORD process = 0)
+{
     HWND found = nullptr;
     WaitUntil([&] { return (found = FindWindowStartingWith(caption, process)) != nullptr; });
     return found;
 }
 
 // A window of any process captioned `caption` that holds a control with the id `control`.
-HWND WaitForWindowWith(const std::string& caption, int control) {
+HWND WaitForWindowWith(const std::string& caption, int control)
+{
     WindowSearch search{caption, 0, nullptr, control};
     WaitUntil([&] {
         EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
@@ -134,25 +156,27 @@ HWND WaitForWindowWith(const std::string& caption, int control) {
     return search.found;
 }
 
-std::string WindowText(HWND window) {
+std::string WindowText(HWND window)
+{
     char text[1024] = "";
     GetWindowTextA(window, text, sizeof text);
     return text;
 }
 
-HWND Child(HWND dialog, const char* className, const char* text = nullptr) {
+HWND Child(HWND dialog, const char* className, const char* text = nullptr)
+{
     return FindWindowExA(dialog, nullptr, className, text);
 }
 
 // Closes a window with its close box and waits for its process to end; its exit code.
-DWORD CloseAndWait(HWND window) {
+DWORD CloseAndWait(HWND window)
+{
     DWORD id = 0;
     GetWindowThreadProcessId(window, &id);
     HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION, FALSE, id);
     PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
     DWORD code = STILL_ACTIVE;
-    if (process && WaitForSingleObject(process, 30000) == WAIT_OBJECT_0)
-        GetExitCodeProcess(process, &code);
+    if (process && WaitForSingleObject(process, 30000) == WAIT_OBJECT_0) GetExitCodeProcess(process, &code);
     if (process) CloseHandle(process);
     return code;
 }
@@ -161,7 +185,8 @@ DWORD CloseAndWait(HWND window) {
 // context menu such as "*" (Explorer merges the classes into one menu; Wine's ShellExecuteEx
 // looks only at the file's type unless it is given the class). The started process, to be
 // closed by the caller; nothing when the verb is not found.
-HANDLE RunVerb(const char* verb, const std::string& file, const char* fileClass = nullptr) {
+HANDLE RunVerb(const char* verb, const std::string& file, const char* fileClass = nullptr)
+{
     SHELLEXECUTEINFOA run{};
     run.cbSize = sizeof run;
     run.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | (fileClass ? SEE_MASK_CLASSNAME : 0);
@@ -174,7 +199,8 @@ HANDLE RunVerb(const char* verb, const std::string& file, const char* fileClass 
 }
 
 // The program and the uninstaller are alone in the program folder.
-TEST(Installed, OnlyProgramAndUninstaller) {
+TEST(Installed, OnlyProgramAndUninstaller)
+{
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((InstallDir() + "\\*").c_str(), &found);
@@ -195,9 +221,14 @@ TEST(Installed, OnlyProgramAndUninstaller) {
 }
 
 // The verbs and the piece type are registered in both views of the registry.
-TEST(Installed, VerbsAndPieceTypeInBothViews) {
+TEST(Installed, VerbsAndPieceTypeInBothViews)
+{
     const std::string program = "\"" + InstalledProgram() + "\"";
-    const struct { std::string key; const char* value; std::string expected; } entries[] = {
+    const struct {
+        std::string key;
+        const char* value;
+        std::string expected;
+    } entries[] = {
         {SplitVerbKey, "", "Split with Tesselo"},
         {std::string(SplitVerbKey) + "\\command", "", program + " /Split \"%1\""},
         {PieceExtensionKey, "", "Tesselo.Piece"},
@@ -214,15 +245,16 @@ TEST(Installed, VerbsAndPieceTypeInBothViews) {
 }
 
 // The uninstall entry takes name, version and publisher from the program.
-TEST(Installed, UninstallEntryFromProgram) {
+TEST(Installed, UninstallEntryFromProgram)
+{
     const std::string uninstaller = "\"" + InstallDir() + "\\Uninstall.exe\"";
-    const struct { const char* value; std::string expected; } entries[] = {
-        {"DisplayName", "Tesselo"},
-        {"DisplayVersion", "1.1.0.0"},
-        {"Publisher", "Oxwald"},
-        {"DisplayIcon", InstalledProgram() + ",0"},
-        {"UninstallString", uninstaller},
-        {"QuietUninstallString", uninstaller + " /S"},
+    const struct {
+        const char* value;
+        std::string expected;
+    } entries[] = {
+        {"DisplayName", "Tesselo"},       {"DisplayVersion", "1.1.0.0"},
+        {"Publisher", "Oxwald"},          {"DisplayIcon", InstalledProgram() + ",0"},
+        {"UninstallString", uninstaller}, {"QuietUninstallString", uninstaller + " /S"},
     };
     for (const auto& e : entries)
         EXPECT_EQ(Text(UninstallKey, e.value, KEY_WOW64_32KEY).value_or("(missing)"), e.expected) << e.value;
@@ -230,12 +262,14 @@ TEST(Installed, UninstallEntryFromProgram) {
     EXPECT_EQ(Text(UninstallKey, "Publisher", KEY_WOW64_32KEY), VersionString(InstalledProgram(), "CompanyName"));
 }
 
-TEST(Installed, StartMenuEntryShowsTheAboutBox) {
+TEST(Installed, StartMenuEntryShowsTheAboutBox)
+{
     CoInitialize(nullptr);
     IShellLinkA* link = nullptr;
     IPersistFile* file = nullptr;
     ASSERT_EQ(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                               reinterpret_cast<void**>(&link)), S_OK);
+                               reinterpret_cast<void**>(&link)),
+              S_OK);
     ASSERT_EQ(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file)), S_OK);
     const std::string path = StartMenuEntry();
     std::wstring entry(path.begin(), path.end());
@@ -257,7 +291,8 @@ TEST(Installed, StartMenuEntryShowsTheAboutBox) {
 
 // Split with Tesselo on a file whose folder and name hold blanks, then Combine with Tesselo on
 // its first piece: the pieces come next to the file, the file comes back whole.
-TEST(Installed, VerbsSplitAndCombine) {
+TEST(Installed, VerbsSplitAndCombine)
+{
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string folder = std::string(temp) + "verb test";
@@ -286,8 +321,7 @@ TEST(Installed, VerbsSplitAndCombine) {
     CloseHandle(running);
 
     const std::string pieces[] = {source + ".001.split", source + ".002.split", source + ".003.split"};
-    for (const std::string& piece : pieces)
-        EXPECT_TRUE(Exists(piece)) << piece;
+    for (const std::string& piece : pieces) EXPECT_TRUE(Exists(piece)) << piece;
     EXPECT_TRUE(Bytes(pieces[0]) + Bytes(pieces[1]) + Bytes(pieces[2]) == content) << "the pieces are not the file";
     EXPECT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1");
 
@@ -300,39 +334,41 @@ TEST(Installed, VerbsSplitAndCombine) {
     // The dialog is up while it joins the pieces.
     EXPECT_TRUE(WaitUntil([&] { return !Exists(pieces[2]); })) << "the pieces are still there";
     EXPECT_TRUE(Bytes(source) == content) << "the file did not come back whole";
-    for (const std::string& piece : pieces)
-        EXPECT_FALSE(Exists(piece)) << piece;
+    for (const std::string& piece : pieces) EXPECT_FALSE(Exists(piece)) << piece;
     EXPECT_EQ(CloseAndWait(combined), 0u);
     DeleteFileA(source.c_str());
     RemoveDirectoryA(folder.c_str());
 }
 
 // Apps & features runs this command to uninstall without a question.
-TEST(Uninstall, QuietUninstallStringRuns) {
+TEST(Uninstall, QuietUninstallStringRuns)
+{
     std::optional<std::string> command = Text(UninstallKey, "QuietUninstallString", KEY_WOW64_32KEY);
     ASSERT_TRUE(command);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process)) << *command;
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        << *command;
     EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
 }
 
 // Nothing the setup program made is left.
-TEST(Uninstalled, LeavesNothing) {
-    for (const std::string& path : {InstallDir(), StartMenuEntry()})
-        EXPECT_FALSE(Exists(path)) << path;
+TEST(Uninstalled, LeavesNothing)
+{
+    for (const std::string& path : {InstallDir(), StartMenuEntry()}) EXPECT_FALSE(Exists(path)) << path;
     for (REGSAM view : Views)
         for (const char* key : {SplitVerbKey, PieceTypeKey, PieceExtensionKey, UninstallKey})
-            EXPECT_FALSE(KeyExists(key, view)) << key << " in the " << (view == KEY_WOW64_32KEY ? "32" : "64")
-                                               << "-bit view";
+            EXPECT_FALSE(KeyExists(key, view))
+                << key << " in the " << (view == KEY_WOW64_32KEY ? "32" : "64") << "-bit view";
 }
 
 // A silent uninstall keeps the remembered size.
-TEST(Uninstalled, KeepsTheRememberedSize) {
+TEST(Uninstalled, KeepsTheRememberedSize)
+{
     EXPECT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1");
 }
 
@@ -346,15 +382,17 @@ class AskingUninstall : public ::testing::TestWithParam<UninstallAnswer> {};
 
 // The uninstall entry's command, as Apps & features runs it: its wizard's Uninstall, then the
 // question about the size remembered since the verbs split a file with 1 K, answered; Close.
-TEST_P(AskingUninstall, AnswerDecidesOnTheRememberedSize) {
+TEST_P(AskingUninstall, AnswerDecidesOnTheRememberedSize)
+{
     ASSERT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1") << "no size remembered to ask about";
     std::optional<std::string> command = Text(UninstallKey, "UninstallString", KEY_WOW64_32KEY);
     ASSERT_TRUE(command);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    ASSERT_TRUE(CreateProcessA(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                               &startup, &process)) << *command;
+    ASSERT_TRUE(
+        CreateProcessA(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        << *command;
     CloseHandle(process.hProcess);
     CloseHandle(process.hThread);
 

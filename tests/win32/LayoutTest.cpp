@@ -134,7 +134,6 @@ public:
     }
 
 private:
-
     HDC dc_;
     HFONT font_;
     HGDIOBJ previous_;
@@ -160,7 +159,10 @@ struct DialogCase {
     const char* caption;     // the window's caption
 };
 // GoogleTest shows a case by its name (in a failure, in the list of tests).
-void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DialogCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 const DialogCase Dialogs[] = {
     {"split", &SplitSizeLayout, "/Split", "report.doc", "Tesselo - report.doc"},
@@ -254,8 +256,8 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
     for (std::size_t index = 0; index <= layout.controlCount; ++index) {
         const bool isDialog = index == layout.controlCount;
         SCOPED_TRACE(isDialog ? "the dialog" : layout.controls[index].name);
-        const std::unique_ptr<FontProbeAnswer> answer =
-            probe.FontOf(isDialog ? dialog : DialogItem(dialog, static_cast<int>(index)));
+        const std::unique_ptr<FontProbeAnswer> answer = probe.FontOf(
+            isDialog ? dialog : DialogItem(dialog, static_cast<int>(index)));
         ASSERT_TRUE(answer) << "the program did not answer";
         ASSERT_TRUE(answer->hasFont) << "draws with the system font";
         EXPECT_STREQ(answer->font.lfFaceName, "MS Sans Serif");
@@ -281,8 +283,8 @@ public:
                             nullptr, &key_, nullptr) != ERROR_SUCCESS)
             return;
         DWORD size = sizeof previous_;
-        hadValue_ = RegQueryValueExA(key_, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&previous_),
-                                     &size) == ERROR_SUCCESS;
+        hadValue_ = RegQueryValueExA(key_, "LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&previous_), &size) ==
+                    ERROR_SUCCESS;
         set_ = Write(dpi);
     }
     ~ScreenResolution()

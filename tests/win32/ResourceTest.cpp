@@ -18,7 +18,7 @@
 namespace {
 
 const WORD Dutch = MAKELANGID(LANG_DUTCH, SUBLANG_DUTCH);  // 0x0413
-const WORD CodePage = 1252;                                  // 0x04E4
+const WORD CodePage = 1252;                                // 0x04E4
 
 struct StringEntry {
     const char* key;
@@ -57,10 +57,10 @@ const BYTE Palette16[16][4] = {
 
 // The program under test. The build passes its path as the build tree spells it;
 // under Wine a Unix path is reached through drive Z:.
-std::string programPath() {
+std::string programPath()
+{
     std::string path = TESSELO_EXE_PATH;
-    if (!path.empty() && path[0] == '/')
-        path = "Z:" + path;
+    if (!path.empty() && path[0] == '/') path = "Z:" + path;
     std::replace(path.begin(), path.end(), '/', '\\');
     return path;
 }
@@ -68,38 +68,37 @@ std::string programPath() {
 // The program's resources, through the module loader.
 class Resources : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        module = LoadLibraryExA(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    }
-    static void TearDownTestSuite() {
-        if (module)
-            FreeLibrary(module);
+    static void SetUpTestSuite() { module = LoadLibraryExA(programPath().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE); }
+    static void TearDownTestSuite()
+    {
+        if (module) FreeLibrary(module);
         module = nullptr;
     }
-    void SetUp() override {
-        ASSERT_NE(module, nullptr) << "cannot open " << programPath() << " (error "
-                                   << GetLastError() << ")";
+    void SetUp() override
+    {
+        ASSERT_NE(module, nullptr) << "cannot open " << programPath() << " (error " << GetLastError() << ")";
     }
 
     // The bytes of one resource in Dutch, which must be there.
-    static std::vector<BYTE> resource(LPCSTR type, LPCSTR name) {
+    static std::vector<BYTE> resource(LPCSTR type, LPCSTR name)
+    {
         HRSRC found = FindResourceExA(module, type, name, Dutch);
-        if (!found)
-            throw std::runtime_error("resource not found in language 0x0413");
+        if (!found) throw std::runtime_error("resource not found in language 0x0413");
         HGLOBAL loaded = LoadResource(module, found);
         auto bytes = static_cast<const BYTE*>(LockResource(loaded));
-        if (!bytes)
-            throw std::runtime_error("resource cannot be loaded");
+        if (!bytes) throw std::runtime_error("resource cannot be loaded");
         return std::vector<BYTE>(bytes, bytes + SizeofResource(module, found));
     }
 
     // Every language the named resource is written in.
-    static std::vector<WORD> languages(LPCSTR type, LPCSTR name) {
+    static std::vector<WORD> languages(LPCSTR type, LPCSTR name)
+    {
         std::vector<WORD> found;
         EnumResourceLanguagesA(module, type, name, addLanguage, reinterpret_cast<LONG_PTR>(&found));
         return found;
     }
-    static BOOL CALLBACK addLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR list) {
+    static BOOL CALLBACK addLanguage(HMODULE, LPCSTR, LPCSTR, WORD language, LONG_PTR list)
+    {
         reinterpret_cast<std::vector<WORD>*>(list)->push_back(language);
         return TRUE;
     }
@@ -109,12 +108,12 @@ protected:
 HMODULE Resources::module = nullptr;
 
 // The version information block as GetFileVersionInfoA hands it out.
-std::vector<BYTE> versionInfo() {
+std::vector<BYTE> versionInfo()
+{
     std::string path = programPath();
     DWORD ignored = 0;
     DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
-    if (size == 0)
-        throw std::runtime_error("no version information");
+    if (size == 0) throw std::runtime_error("no version information");
     std::vector<BYTE> block(size);
     if (!GetFileVersionInfoA(path.c_str(), 0, size, block.data()))
         throw std::runtime_error("version information cannot be read");
@@ -125,42 +124,45 @@ std::vector<BYTE> versionInfo() {
 // table, a string, VarFileInfo, Translation.
 struct VersionNode {
     std::wstring key;
-    WORD type = 0;               // 1: the value is text
+    WORD type = 0;  // 1: the value is text
     std::vector<BYTE> value;
     std::vector<VersionNode> children;
 
-    std::string text() const {   // the value as text, without its terminator
+    std::string text() const
+    {  // the value as text, without its terminator
         std::string out;
         for (size_t i = 0; i + 1 < value.size(); i += 2)
-            if (WCHAR c = WCHAR(value[i] | value[i + 1] << 8))
-                out += char(c);
+            if (WCHAR c = WCHAR(value[i] | value[i + 1] << 8)) out += char(c);
         return out;
     }
-    const VersionNode& child(const std::wstring& name) const {
+    const VersionNode& child(const std::wstring& name) const
+    {
         for (const VersionNode& c : children)
-            if (c.key == name)
-                return c;
+            if (c.key == name) return c;
         throw std::runtime_error("version information block lacks a child node");
     }
 };
 
-WORD word(const std::vector<BYTE>& bytes, size_t at) {
-    if (at + 2 > bytes.size())
-        throw std::runtime_error("version information block ends early");
+WORD word(const std::vector<BYTE>& bytes, size_t at)
+{
+    if (at + 2 > bytes.size()) throw std::runtime_error("version information block ends early");
     return WORD(bytes[at] | bytes[at + 1] << 8);
 }
 
-size_t align4(size_t n) { return (n + 3) & ~size_t(3); }
+size_t align4(size_t n)
+{
+    return (n + 3) & ~size_t(3);
+}
 
 // Reads the node at `at`: wLength, wValueLength, wType, the key, padding, the value,
 // padding, then the children up to wLength.
-VersionNode parseNode(const std::vector<BYTE>& bytes, size_t at) {
+VersionNode parseNode(const std::vector<BYTE>& bytes, size_t at)
+{
     VersionNode node;
     size_t end = at + word(bytes, at);
     size_t valueLength = word(bytes, at + 2);
     node.type = word(bytes, at + 4);
-    if (end > bytes.size() || end < at + 6)
-        throw std::runtime_error("version information node has a bad length");
+    if (end > bytes.size() || end < at + 6) throw std::runtime_error("version information node has a bad length");
     size_t p = at + 6;
     while (WCHAR c = word(bytes, p)) {
         node.key += c;
@@ -168,8 +170,7 @@ VersionNode parseNode(const std::vector<BYTE>& bytes, size_t at) {
     }
     p = align4(p + 2);
     size_t valueBytes = node.type == 1 ? valueLength * 2 : valueLength;
-    if (p + valueBytes > end)
-        throw std::runtime_error("version information value runs past its node");
+    if (p + valueBytes > end) throw std::runtime_error("version information value runs past its node");
     node.value.assign(bytes.begin() + p, bytes.begin() + p + valueBytes);
     for (p = align4(p + valueBytes); p < end; p = align4(p + word(bytes, p)))
         node.children.push_back(parseNode(bytes, p));
@@ -177,7 +178,8 @@ VersionNode parseNode(const std::vector<BYTE>& bytes, size_t at) {
 }
 
 // The fixed fields are those of version 1.1.0.
-TEST(VersionInfo, FixedFieldsAreVersion110) {
+TEST(VersionInfo, FixedFieldsAreVersion110)
+{
     std::vector<BYTE> block = versionInfo();
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
@@ -201,37 +203,37 @@ TEST(VersionInfo, FixedFieldsAreVersion110) {
         {"dwFileDateMS", fixed->dwFileDateMS, 0},
         {"dwFileDateLS", fixed->dwFileDateLS, 0},
     };
-    for (const auto& f : fields)
-        EXPECT_EQ(f.actual, f.expected) << f.field;
+    for (const auto& f : fields) EXPECT_EQ(f.actual, f.expected) << f.field;
 }
 
 // The translation is Dutch in code page 1252 only.
-TEST(VersionInfo, TranslationIsDutch1252) {
+TEST(VersionInfo, TranslationIsDutch1252)
+{
     std::vector<BYTE> block = versionInfo();
     WORD* pairs = nullptr;
     UINT length = 0;
-    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation",
-                               reinterpret_cast<void**>(&pairs), &length));
+    ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&pairs), &length));
     ASSERT_EQ(length, 2 * sizeof(WORD));
     EXPECT_EQ(pairs[0], 0x0413);
     EXPECT_EQ(pairs[1], 0x04E4);
 }
 
-TEST(VersionInfo, StringTableHoldsEveryEntry) {
+TEST(VersionInfo, StringTableHoldsEveryEntry)
+{
     std::vector<BYTE> block = versionInfo();
     for (const StringEntry& s : Strings) {
         std::string query = std::string("\\StringFileInfo\\041304E4\\") + s.key;
         char* value = nullptr;
         UINT length = 0;
-        ASSERT_TRUE(VerQueryValueA(block.data(), query.c_str(),
-                                   reinterpret_cast<void**>(&value), &length))
+        ASSERT_TRUE(VerQueryValueA(block.data(), query.c_str(), reinterpret_cast<void**>(&value), &length))
             << s.key << " is missing";
         EXPECT_EQ(std::string(value, strnlen(value, length)), s.value) << s.key;
     }
 }
 
 // The version block is Dutch, with its strings in order.
-TEST_F(Resources, VersionBlockIsDutch) {
+TEST_F(Resources, VersionBlockIsDutch)
+{
     EXPECT_EQ(languages(RT_VERSION, MAKEINTRESOURCEA(1)), std::vector<WORD>{Dutch});
 
     VersionNode root = parseNode(resource(RT_VERSION, MAKEINTRESOURCEA(1)), 0);
@@ -244,8 +246,7 @@ TEST_F(Resources, VersionBlockIsDutch) {
     EXPECT_EQ(table.key, L"041304E4");
 
     std::vector<std::string> expected, actual;
-    for (const StringEntry& s : Strings)
-        expected.push_back(std::string(s.key) + "=" + s.value);
+    for (const StringEntry& s : Strings) expected.push_back(std::string(s.key) + "=" + s.value);
     for (const VersionNode& s : table.children) {
         EXPECT_EQ(s.type, 1) << "entry " << actual.size() << " is not text";
         actual.push_back(std::string(s.key.begin(), s.key.end()) + "=" + s.text());
@@ -259,7 +260,8 @@ TEST_F(Resources, VersionBlockIsDutch) {
 // The application manifest: one, id 1, that Windows accepts as it starts the program, asking
 // for UTF-8 as the active code page and naming Windows 7 to 11, and nothing that would change
 // how the dialogs look or where the remembered size is written.
-TEST_F(Resources, ManifestUtf8Windows7To11) {
+TEST_F(Resources, ManifestUtf8Windows7To11)
+{
     EXPECT_EQ(languages(RT_MANIFEST, MAKEINTRESOURCEA(1)), std::vector<WORD>{0});
     HRSRC found = FindResourceA(module, MAKEINTRESOURCEA(1), RT_MANIFEST);
     ASSERT_NE(found, nullptr);
@@ -283,8 +285,7 @@ TEST_F(Resources, ManifestUtf8Windows7To11) {
         "<supportedOS Id=\"{1f676c76-80e1-4239-95bb-83d0f6d0da78}\"/>",  // Windows 8.1
         "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // Windows 10 and 11
     };
-    for (const char* text : wanted)
-        EXPECT_NE(manifest.find(text), std::string::npos) << "lacks " << text;
+    for (const char* text : wanted) EXPECT_NE(manifest.find(text), std::string::npos) << "lacks " << text;
     EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '{'), 4) << "only the four systems";
     for (const char* text : {"Common-Controls", "dpiAware", "requestedExecutionLevel", "gdiScaling"})
         EXPECT_EQ(manifest.find(text), std::string::npos) << "holds " << text;
@@ -302,10 +303,14 @@ struct GroupIconEntry {
 };
 #pragma pack(pop)
 
-size_t rowBytes(size_t bits) { return (bits + 31) / 32 * 4; }
+size_t rowBytes(size_t bits)
+{
+    return (bits + 31) / 32 * 4;
+}
 
 // MAINICON holds four classic images, in Dutch.
-TEST_F(Resources, MainIconHoldsFourImages) {
+TEST_F(Resources, MainIconHoldsFourImages)
+{
     EXPECT_EQ(languages(RT_GROUP_ICON, "MAINICON"), std::vector<WORD>{Dutch});
 
     std::vector<BYTE> group = resource(RT_GROUP_ICON, "MAINICON");
@@ -319,8 +324,8 @@ TEST_F(Resources, MainIconHoldsFourImages) {
 
     for (size_t i = 0; i < count; ++i) {
         const IconImage& want = Icons[i];
-        SCOPED_TRACE("image " + std::to_string(i) + ": " + std::to_string(want.size) + "x" +
-                     std::to_string(want.size) + " at " + std::to_string(want.bitCount) + " bpp");
+        SCOPED_TRACE("image " + std::to_string(i) + ": " + std::to_string(want.size) + "x" + std::to_string(want.size) +
+                     " at " + std::to_string(want.bitCount) + " bpp");
         GroupIconEntry entry;
         memcpy(&entry, group.data() + sizeof header + i * sizeof entry, sizeof entry);
         EXPECT_EQ(entry.width, want.size);
@@ -358,8 +363,7 @@ TEST_F(Resources, MainIconHoldsFourImages) {
         int transparent = 0, tinted = 0;
         for (int y = 0; y < want.size; ++y) {
             for (int x = 0; x < want.size; ++x) {
-                if (!(mask[y * maskRow + x / 8] & (0x80 >> (x % 8))))
-                    continue;
+                if (!(mask[y * maskRow + x / 8] & (0x80 >> (x % 8)))) continue;
                 ++transparent;
                 const BYTE* px = colour + y * colourRow;
                 if (want.bitCount == 4 ? (px[x / 2] >> (x % 2 ? 0 : 4)) & 0xF
@@ -371,11 +375,10 @@ TEST_F(Resources, MainIconHoldsFourImages) {
         EXPECT_LT(transparent, want.size * want.size);
         EXPECT_EQ(tinted, 0);
 
-        HICON icon = CreateIconFromResourceEx(image.data(), DWORD(image.size()), TRUE, 0x00030000,
-                                              want.size, want.size, LR_DEFAULTCOLOR);
+        HICON icon = CreateIconFromResourceEx(image.data(), DWORD(image.size()), TRUE, 0x00030000, want.size, want.size,
+                                              LR_DEFAULTCOLOR);
         EXPECT_NE(icon, nullptr) << "Windows refuses the image";
-        if (icon)
-            DestroyIcon(icon);
+        if (icon) DestroyIcon(icon);
     }
 }
 
@@ -383,7 +386,8 @@ TEST_F(Resources, MainIconHoldsFourImages) {
 struct FileBytes {
     std::vector<char> bytes;
     template <class T>
-    T at(size_t offset) const {
+    T at(size_t offset) const
+    {
         if (offset > bytes.size() || sizeof(T) > bytes.size() - offset)
             throw std::runtime_error("read past the end of the program file");
         T value;
@@ -393,7 +397,8 @@ struct FileBytes {
 };
 
 // The program is a 32-bit GUI program without the mingw runtime DLLs.
-TEST(Executable, IsA32BitGuiWithoutMingwDlls) {
+TEST(Executable, IsA32BitGuiWithoutMingwDlls)
+{
     std::ifstream in(programPath(), std::ios::binary);
     ASSERT_TRUE(in) << "cannot read " << programPath();
     FileBytes file{std::vector<char>(std::istreambuf_iterator<char>(in), {})};
@@ -408,8 +413,7 @@ TEST(Executable, IsA32BitGuiWithoutMingwDlls) {
     EXPECT_EQ(nt.OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
 
     // Where a virtual address lies in the file.
-    const size_t sectionsAt =
-        ntAt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
+    const size_t sectionsAt = ntAt + offsetof(IMAGE_NT_HEADERS32, OptionalHeader) + nt.FileHeader.SizeOfOptionalHeader;
     auto fileOffset = [&](DWORD rva) -> size_t {
         for (int i = 0; i < nt.FileHeader.NumberOfSections; ++i) {
             auto s = file.at<IMAGE_SECTION_HEADER>(sectionsAt + i * sizeof(IMAGE_SECTION_HEADER));
@@ -426,8 +430,7 @@ TEST(Executable, IsA32BitGuiWithoutMingwDlls) {
     std::vector<std::string> dlls;
     for (size_t at = fileOffset(importsRva);; at += sizeof(IMAGE_IMPORT_DESCRIPTOR)) {
         auto import = file.at<IMAGE_IMPORT_DESCRIPTOR>(at);
-        if (import.Name == 0)
-            break;
+        if (import.Name == 0) break;
         std::string name;
         for (size_t p = fileOffset(import.Name); char c = file.at<char>(p); ++p)
             name += char(std::tolower(static_cast<unsigned char>(c)));

@@ -94,7 +94,10 @@ struct TypedSize {
     std::vector<std::size_t> pieceSizes;
 };
 // GoogleTest shows a case by its name (in a failure, in the list of tests).
-void PrintTo(const TypedSize& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const TypedSize& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class TypedSizeSplit : public SplitDialog, public ::testing::WithParamInterface<TypedSize> {};
 
@@ -127,7 +130,10 @@ struct FailedSplit {
     bool sourceExists;
     std::string message;
 };
-void PrintTo(const FailedSplit& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FailedSplit& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class FailedSplitDialog : public SplitDialog, public ::testing::WithParamInterface<FailedSplit> {};
 
@@ -233,7 +239,10 @@ struct Leaving {
     const char* name;
     Leave how;
 };
-void PrintTo(const Leaving& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Leaving& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class LeavingSplitDialog : public SplitDialog, public ::testing::WithParamInterface<Leaving> {};
 
@@ -338,8 +347,7 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
         {"OK and Cancel clicked", [&] { ClickWithMouse(ok); }, [&] { ClickWithMouse(cancel); }},
         {"Enter, then Esc", [&] { PressKey(field, VK_RETURN); }, [&] { PressKey(run.Focus(), VK_ESCAPE); }},
         {"OK clicked, then the close box", [&] { ClickWithMouse(ok); }, [&] { CloseWithCloseBox(dialog); }},
-        {"OK clicked, then Close on the taskbar entry", [&] { ClickWithMouse(ok); },
-         [&] { CloseFromTaskbar(dialog); }},
+        {"OK clicked, then Close on the taskbar entry", [&] { ClickWithMouse(ok); }, [&] { CloseFromTaskbar(dialog); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);

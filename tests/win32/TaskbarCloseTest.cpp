@@ -98,22 +98,38 @@ TEST_P(ClosedFromTaskbar, EndsLikeCloseBox)
     EXPECT_EQ(StoredMaxSize(), "3");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, ClosedFromTaskbar,
-    ::testing::Values(
-        // As Cancel: nothing split, the typed size not remembered.
-        TaskbarRun{"SplitSizeDialog", {{"report.doc", Source}}, "/Split", "report.doc", "Tesselo - report.doc",
-                   Before::TypeNewSize, {{"report.doc", Source}}},
-        TaskbarRun{"CombineAfterJoin",
-                   {{"report.doc.001.split", FirstPiece}, {"report.doc.002.split", SecondPiece}}, "/Combine",
-                   "report.doc.001.split", "Combine", Before::WaitForTheJoin,
-                   {{"report.doc", FirstPiece + SecondPiece}}},
-        TaskbarRun{"CombineWithAboutOpen",
-                   {{"report.doc.001.split", FirstPiece}}, "/Combine", "report.doc.001.split", "Combine",
-                   Before::OpenAboutWindows, {{"report.doc", FirstPiece}}},
-        TaskbarRun{"AboutDialog", {{"report.doc", Source}}, "", "", "About Tesselo 1.1.0", Before::Nothing,
-                   {{"report.doc", Source}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Runs, ClosedFromTaskbar,
+                         ::testing::Values(
+                             // As Cancel: nothing split, the typed size not remembered.
+                             TaskbarRun{"SplitSizeDialog",
+                                        {{"report.doc", Source}},
+                                        "/Split",
+                                        "report.doc",
+                                        "Tesselo - report.doc",
+                                        Before::TypeNewSize,
+                                        {{"report.doc", Source}}},
+                             TaskbarRun{"CombineAfterJoin",
+                                        {{"report.doc.001.split", FirstPiece}, {"report.doc.002.split", SecondPiece}},
+                                        "/Combine",
+                                        "report.doc.001.split",
+                                        "Combine",
+                                        Before::WaitForTheJoin,
+                                        {{"report.doc", FirstPiece + SecondPiece}}},
+                             TaskbarRun{"CombineWithAboutOpen",
+                                        {{"report.doc.001.split", FirstPiece}},
+                                        "/Combine",
+                                        "report.doc.001.split",
+                                        "Combine",
+                                        Before::OpenAboutWindows,
+                                        {{"report.doc", FirstPiece}}},
+                             TaskbarRun{"AboutDialog",
+                                        {{"report.doc", Source}},
+                                        "",
+                                        "",
+                                        "About Tesselo 1.1.0",
+                                        Before::Nothing,
+                                        {{"report.doc", Source}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // While a failure box is up its dialog takes nothing, and neither does the taskbar entry: the
 // box stays until it is answered, the run goes on with its dialog, and Close then ends it.

@@ -2,8 +2,8 @@
 // for byte, shown whole in the dialogs, and never taken for a look-alike. Where the system's
 // code page is not UTF-8 (Tesselo.exe built without its manifest's code page, as Windows before
 // 10 version 1903 runs it), a name the code page cannot carry is refused and no file touched.
-#include "Driver.h"
 #include "DrawnText.h"
+#include "Driver.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ void WriteFileW(const std::wstring& path, const std::string& bytes)
 // The file's bytes; "<missing>" when there is no such file.
 std::string ReadFileW(const std::wstring& path)
 {
-    const HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return "<missing>";
     std::string bytes;
     char block[4096];

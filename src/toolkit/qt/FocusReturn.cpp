@@ -12,6 +12,5 @@ void FocusReturn::GiveBack() const
     window_->activateWindow();
     if (control_ && control_->window() == window_ && control_->isVisible() && control_->isEnabled())
         control_->setFocus(Qt::ActiveWindowFocusReason);
-    else
-        FocusFirstTabStop(window_);
+    else FocusFirstTabStop(window_);
 }

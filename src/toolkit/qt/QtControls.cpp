@@ -95,8 +95,7 @@ QWidget* NewWidget(const ControlLayout& control, QWidget* parent)
         button->setDefault(control.flags & ControlFlag::DefaultButton);
         return button;
     }
-    case ControlKind::GroupBox:
-        return new QGroupBox(parent);
+    case ControlKind::GroupBox: return new QGroupBox(parent);
     case ControlKind::ProgressBar: {
         auto* bar = new StillProgressBar(parent);
         bar->setRange(0, 100);
@@ -132,16 +131,9 @@ void ShowControlText(QWidget* widget, const ControlLayout& control, const std::s
         if (control.flags & ControlFlag::WordWrap) label->resize(control.width, label->heightForWidth(control.width));
         break;
     }
-    case ControlKind::Edit:
-        static_cast<QLineEdit*>(widget)->setText(shown);
-        break;
-    case ControlKind::Button:
-        static_cast<QPushButton*>(widget)->setText(shown);
-        break;
-    case ControlKind::GroupBox:
-        static_cast<QGroupBox*>(widget)->setTitle(shown);
-        break;
-    case ControlKind::ProgressBar:
-        break;
+    case ControlKind::Edit: static_cast<QLineEdit*>(widget)->setText(shown); break;
+    case ControlKind::Button: static_cast<QPushButton*>(widget)->setText(shown); break;
+    case ControlKind::GroupBox: static_cast<QGroupBox*>(widget)->setTitle(shown); break;
+    case ControlKind::ProgressBar: break;
     }
 }

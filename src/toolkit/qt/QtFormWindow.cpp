@@ -143,8 +143,8 @@ void QtFormWindow::ShowCentred(bool activate)
         // The client area is centred: the size of the frame is not known before it is shown.
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         window_.setGeometry(screen.x() + (screen.width() - window_.width()) / 2 + offsetFromCentre_,
-                            screen.y() + (screen.height() - window_.height()) / 2 + offsetFromCentre_,
-                            window_.width(), window_.height());
+                            screen.y() + (screen.height() - window_.height()) / 2 + offsetFromCentre_, window_.width(),
+                            window_.height());
         window_.setAttribute(Qt::WA_ShowWithoutActivating, !activate);
         focusBefore_ = FocusReturn();
         window_.show();

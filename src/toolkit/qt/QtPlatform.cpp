@@ -43,7 +43,7 @@ bool ReleasedOverCancelButton(QObject* object, const QMouseEvent& event)
 {
     QWidget* window = WidgetOf(*mainForm);
     QWidget* target = object == window->windowHandle() ? window->childAt(event.position().toPoint())
-                                                        : qobject_cast<QWidget*>(object);
+                                                       : qobject_cast<QWidget*>(object);
     QWidget* cancelButton = CancelButtonOf(*mainForm);
     return cancelButton && target == cancelButton;
 }
@@ -74,10 +74,8 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
-        case QEvent::ContextMenu:
-            return true;
-        default:
-            return false;
+        case QEvent::ContextMenu: return true;
+        default: return false;
         }
     }
 };

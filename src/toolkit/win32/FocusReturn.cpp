@@ -12,6 +12,5 @@ void FocusReturn::GiveBack() const
     if (control_ && control_ != window_ && IsChild(window_, control_) && IsWindowVisible(control_) &&
         IsWindowEnabled(control_))
         SendMessageA(window_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(control_), TRUE);
-    else
-        FocusFirstTabStop(window_);
+    else FocusFirstTabStop(window_);
 }

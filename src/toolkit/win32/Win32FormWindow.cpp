@@ -108,8 +108,8 @@ Win32FormWindow::Win32FormWindow(Form& form) : form_(form)
     FrameTemplate frame{};
     frame.frame.style = FrameStyle(layout.border);
     frame.frame.dwExtendedStyle = FrameExStyle(layout.border);
-    window_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &frame.frame, ApplicationWindow(),
-                                         DialogProcedure, reinterpret_cast<LPARAM>(this));
+    window_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &frame.frame, ApplicationWindow(), DialogProcedure,
+                                         reinterpret_cast<LPARAM>(this));
     SetWindowTextA(window_, layout.caption);
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -117,8 +117,8 @@ Win32FormWindow::Win32FormWindow(Form& form) : form_(form)
                  reinterpret_cast<LPARAM>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
                                                      GetSystemMetrics(SM_CYICON), 0)));
     SendMessageA(window_, WM_SETICON, ICON_SMALL,
-                 reinterpret_cast<LPARAM>(LoadImageA(instance, "MAINICON", IMAGE_ICON,
-                                                     GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0)));
+                 reinterpret_cast<LPARAM>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                     GetSystemMetrics(SM_CYSMICON), 0)));
 
     RECT bounds{0, 0, Scaled(layout.clientWidth), Scaled(layout.clientHeight)};
     AdjustWindowRectEx(&bounds, GetWindowLongA(window_, GWL_STYLE), FALSE, GetWindowLongA(window_, GWL_EXSTYLE));
@@ -141,9 +141,7 @@ void Win32FormWindow::CreateControls()
         const char* windowClass = "STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE, exStyle = 0;
         switch (control.kind) {
-        case ControlKind::Label:
-            style |= SS_NOPREFIX | LabelStyle(control.flags);
-            break;
+        case ControlKind::Label: style |= SS_NOPREFIX | LabelStyle(control.flags); break;
         case ControlKind::Edit:
             windowClass = "EDIT";
             style |= ES_AUTOHSCROLL;
@@ -157,16 +155,13 @@ void Win32FormWindow::CreateControls()
             windowClass = "BUTTON";
             style |= BS_GROUPBOX;
             break;
-        case ControlKind::ProgressBar:
-            windowClass = PROGRESS_CLASSA;
-            break;
+        case ControlKind::ProgressBar: windowClass = PROGRESS_CLASSA; break;
         }
         if (control.flags & ControlFlag::TabStop) style |= WS_TABSTOP;
 
-        HWND item = CreateWindowExA(exStyle, windowClass, control.text, style, Scaled(left), Scaled(top),
-                                    Scaled(width), Scaled(height), window_,
-                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstControlId + index)), instance,
-                                    nullptr);
+        HWND item = CreateWindowExA(
+            exStyle, windowClass, control.text, style, Scaled(left), Scaled(top), Scaled(width), Scaled(height),
+            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstControlId + index)), instance, nullptr);
         SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
         if (control.flags & ControlFlag::AutoSize)
             SetWindowPos(item, nullptr, 0, 0, TextWidth(item, control.text), Scaled(height),
@@ -174,8 +169,7 @@ void Win32FormWindow::CreateControls()
         if (control.flags & ControlFlag::WordWrap)
             SetWindowPos(item, nullptr, 0, 0, Scaled(width), WrappedHeight(item, control.text, Scaled(width)),
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (control.flags & ControlFlag::DefaultButton)
-            SendMessageA(window_, DM_SETDEFID, FirstControlId + index, 0);
+        if (control.flags & ControlFlag::DefaultButton) SendMessageA(window_, DM_SETDEFID, FirstControlId + index, 0);
     }
 }
 
@@ -269,8 +263,7 @@ INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPA
         // (WM_SETFONT to the dialog is not kept), and this template has none.
         SetWindowLongPtrA(window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(DialogFont()));
         return TRUE;
-    default:
-        return FALSE;
+    default: return FALSE;
     }
 }
 

@@ -14,8 +14,8 @@ void DrawPathEllipsisLabel(const DRAWITEMSTRUCT& item)
 
     HDC dc = item.hDC;
     // The background and colours of the dialog's other labels.
-    const auto background = reinterpret_cast<HBRUSH>(
-        SendMessageA(GetParent(label), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
+    const auto background = reinterpret_cast<HBRUSH>(SendMessageA(
+        GetParent(label), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(label)));
     if (background) FillRect(dc, &item.rcItem, background);
     const int previousMode = SetBkMode(dc, TRANSPARENT);
     HGDIOBJ previousFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));

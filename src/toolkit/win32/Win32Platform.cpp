@@ -58,10 +58,8 @@ bool LetThrough(const MSG& message)
         if (message.wParam == VK_ESCAPE && !modified) Application::Guard([] { mainForm->OnStopRequest(); });
         return false;
     case WM_SYSKEYDOWN:
-    case WM_SYSKEYUP:
-        return message.wParam == VK_F4;
-    default:
-        break;
+    case WM_SYSKEYUP: return message.wParam == VK_F4;
+    default: break;
     }
     if (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCXBUTTONDBLCLK) return true;
     if (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) {
@@ -172,9 +170,9 @@ HFONT DialogFont()
         HDC screen = GetDC(nullptr);
         const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
         ReleaseDC(nullptr, screen);
-        return CreateFontA(-MulDiv(DialogFontPixels, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, DialogFontName);
+        return CreateFontA(-MulDiv(DialogFontPixels, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                           DialogFontName);
     }();
     return font;
 }
