@@ -3,6 +3,7 @@
 // runs and after it is stopped; the question before an existing file is replaced; two runs on
 // one set; its About windows and the focus they give back; a long path in the label; and what
 // ends up on disk.
+#include "DrawnText.h"
 #include "Driver.h"
 
 #include "dialogs/About.h"
@@ -637,63 +638,6 @@ TEST(CombineDialogRun, AboutGivesTheFocusBack)
     EXPECT_EQ(run.ExitCode(), 0u);
 }
 
-// Which pixels of a picture are drawn in another colour than its background.
-std::vector<bool> Ink(const Picture& picture, std::uint32_t background)
-{
-    std::vector<bool> ink;
-    for (std::uint32_t pixel : picture.pixels) ink.push_back(pixel != background);
-    return ink;
-}
-
-// A line of text as the dialog font draws it, black on white.
-Picture Drawing(const std::string& text)
-{
-    HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFontA(-DialogFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                             DialogFontName);
-    HGDIOBJ previousFont = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
-    SetTextColor(dc, RGB(0, 0, 0));
-    SetBkColor(dc, RGB(255, 255, 255));
-    RECT all{0, 0, size.cx, size.cy};
-    ExtTextOutA(dc, 0, 0, ETO_OPAQUE, &all, text.c_str(), static_cast<UINT>(text.size()), nullptr);
-    GdiFlush();
-    Picture picture{size.cx, size.cy, {}};
-    const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; i < size.cx * size.cy; ++i) picture.pixels.push_back(pixels[i] & 0xFFFFFF);
-    SelectObject(dc, previousBitmap);
-    SelectObject(dc, previousFont);
-    DeleteObject(bitmap);
-    DeleteObject(font);
-    DeleteDC(dc);
-    return picture;
-}
-
-// Where a text is drawn in a picture of a label, pixel for pixel, as the top-left corner of
-// its line; nothing when it is not drawn whole.
-std::optional<POINT> FindText(const Picture& label, const std::string& text)
-{
-    const Picture drawing = Drawing(text);
-    const std::vector<bool> want = Ink(drawing, 0xFFFFFF),
-                            have = Ink(label, label.At(label.width - 1, label.height - 1));
-    for (int top = 0; top + drawing.height <= label.height; ++top)
-        for (int left = 0; left + drawing.width <= label.width; ++left) {
-            bool same = true;
-            for (int y = 0; same && y < drawing.height; ++y)
-                for (int x = 0; same && x < drawing.width; ++x)
-                    same = want[y * drawing.width + x] == have[(top + y) * label.width + left + x];
-            if (same) return POINT{left, top};
-        }
-    return std::nullopt;
-}
-
 // A path too wide for the label is drawn shortened in the middle, so that the file name shows:
 // the line keeps its start and ends with "..." and the file name; the label's text stays whole.
 TEST(CombineDialogRun, LongPathKeepsItsFileName)
@@ -712,10 +656,10 @@ TEST(CombineDialogRun, LongPathKeepsItsFileName)
 
     const Picture drawn = PictureOf(label);
     ASSERT_FALSE(drawn.pixels.empty()) << "the label could not be seen on the screen";
-    ASSERT_GT(Drawing("Combining : " + base).width, drawn.width) << "the whole line fits: nothing to shorten";
-    const std::optional<POINT> start = FindText(drawn, "Combining : " + base.substr(0, 3));
-    const std::optional<POINT> end = FindText(drawn, "...\\holiday-film.mkv");
-    const std::optional<POINT> done = FindText(drawn, "Done.");
+    ASSERT_GT(DrawnLine("Combining : " + base).width, drawn.width) << "the whole line fits: nothing to shorten";
+    const std::optional<POINT> start = FindDrawnText(drawn, "Combining : " + base.substr(0, 3));
+    const std::optional<POINT> end = FindDrawnText(drawn, "...\\holiday-film.mkv");
+    const std::optional<POINT> done = FindDrawnText(drawn, "Done.");
     ASSERT_TRUE(start && end && done) << "drawn: the start " << bool(start) << ", the file name " << bool(end)
                                       << ", Done. " << bool(done) << "; see "
                                       << SaveScreenshot(label, "long-path-label");

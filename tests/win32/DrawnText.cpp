@@ -14,8 +14,17 @@ std::vector<bool> Ink(const Picture& picture, std::uint32_t background)
     return ink;
 }
 
-// A line of text as the dialog font draws it, black on white.
-Picture Drawing(const std::wstring& text)
+std::wstring FromUtf8(const std::string& text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), length);
+    return wide;
+}
+
+}  // namespace
+
+Picture DrawnLine(const std::wstring& text)
 {
     HDC dc = CreateCompatibleDC(nullptr);
     HFONT font = CreateFontA(-DialogFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
@@ -45,11 +54,14 @@ Picture Drawing(const std::wstring& text)
     return picture;
 }
 
-}  // namespace
+Picture DrawnLine(const std::string& utf8)
+{
+    return DrawnLine(FromUtf8(utf8));
+}
 
 std::optional<POINT> FindDrawnText(const Picture& control, const std::wstring& text)
 {
-    const Picture drawing = Drawing(text);
+    const Picture drawing = DrawnLine(text);
     const std::vector<bool> want = Ink(drawing, 0xFFFFFF);
     const std::vector<bool> have = Ink(control, control.At(control.width - 1, control.height - 1));
     for (int top = 0; top + drawing.height <= control.height; ++top)
@@ -61,4 +73,9 @@ std::optional<POINT> FindDrawnText(const Picture& control, const std::wstring& t
             if (same) return POINT{left, top};
         }
     return std::nullopt;
+}
+
+std::optional<POINT> FindDrawnText(const Picture& control, const std::string& utf8)
+{
+    return FindDrawnText(control, FromUtf8(utf8));
 }

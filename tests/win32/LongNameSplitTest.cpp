@@ -2,9 +2,17 @@
 // path): the split-size dialog says so, naming the file, and writes nothing.
 #include "Driver.h"
 
+#include "dialogs/frmTesselo.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+namespace {
+
+const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
+
+}  // namespace
 
 // Refused in the dialog, with every file as it was.
 TEST(LongNameSplit, RefusedInDialog)
@@ -20,7 +28,7 @@ TEST(LongNameSplit, RefusedInDialog)
     TesseloRun run("/Split \"" + source + "\"");
     HWND dialog = run.WaitForDialog("Tesselo - " + name);
     ASSERT_TRUE(dialog);
-    HWND field = DialogItem(dialog, 0);
+    HWND field = DialogItem(dialog, MaxSizeField);
     ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; }));
     PressKey(field, VK_RETURN);
 

@@ -3,17 +3,20 @@
 // window does, with exit code 0 and the files and the remembered size as that close leaves them.
 #include "Driver.h"
 
+#include "dialogs/About.h"
+#include "dialogs/Combine.h"
+#include "dialogs/frmTesselo.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
 
-// The controls, by their place in their dialog's layout table.
-constexpr int MaxSizeField = 0;   // in the split-size dialog
-constexpr int StatusLabel = 1;    // in the combine dialog
-constexpr int AboutButton = 3;    // in the combine dialog
-constexpr int AboutOKButton = 6;  // in the About dialog
+const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
+const DialogControl StatusLabel{CombineLayout, "lblCombine"};
+const DialogControl AboutButton{CombineLayout, "cmdAbout"};
+const DialogControl AboutOKButton{AboutLayout, "Button1"};
 
 const std::string Source = PatternBytes(2500, 3);
 const std::string FirstPiece = PatternBytes(1024, 4), SecondPiece = PatternBytes(700, 5);

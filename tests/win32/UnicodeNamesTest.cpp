@@ -5,15 +5,18 @@
 #include "DrawnText.h"
 #include "Driver.h"
 
+#include "dialogs/Combine.h"
+#include "dialogs/frmTesselo.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
 
-constexpr int MaxSizeField = 0;  // in the split-size dialog
-constexpr int StatusLabel = 1;   // in the combine dialog
-constexpr int OKButton = 2;
+const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
+const DialogControl StatusLabel{CombineLayout, "lblCombine"};
+const DialogControl OKButton{CombineLayout, "cmdOK"};
 
 // The test's folders have ASCII paths.
 std::wstring Wide(const std::string& ascii)
