@@ -14,18 +14,24 @@ trap 'bash "$here/desktop.sh" stop "$dir/desktop" "$dir/prefix"' EXIT
 bash "$here/desktop.sh" start "$dir/desktop" "$dir/prefix" >/dev/null
 . "$dir/desktop/environment"
 
+# Runs the tests FILTER picks; a filter that picks none fails, so that a renamed test is missed loudly.
+check() {
+    wine "$test" --gtest_filter="$1" | tee "$dir/check.log"
+    grep -q '^\[  PASSED  \] [1-9]' "$dir/check.log"
+}
+
 wine "$setup" /S
 wineserver -w
-wine "$test" --gtest_filter='Installed.*:Uninstall.*'
+check 'Installed.*:Uninstall.*'
 # The uninstaller finishes from a copy of itself: wait for everything in the prefix to end.
 wineserver -w
-wine "$test" --gtest_filter='Uninstalled.*'
+check 'Uninstalled.*'
 
 # Installed again each time, uninstalled with the question about the remembered size: No, Yes.
 for answer in No Yes; do
     wine "$setup" /S
     wineserver -w
-    wine "$test" --gtest_filter="Answers/AskingUninstall.*/$answer"
+    check "Answers/AskingUninstall.*/$answer"
     wineserver -w
-    wine "$test" --gtest_filter='Uninstalled.NothingTheSetupProgramMadeIsLeft'
+    check 'Uninstalled.LeavesNothing'
 done
