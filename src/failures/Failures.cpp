@@ -1,6 +1,6 @@
 #include "Failures.h"
 
-#include "startup/LeadingCharacters.h"
+#include "LeadingCharacters.h"
 
 #include <cstdio>
 

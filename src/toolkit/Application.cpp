@@ -2,8 +2,8 @@
 
 #include "Platform.h"
 #include "failures/Failures.h"
+#include "failures/LeadingCharacters.h"
 #include "startup/ApplicationTitle.h"
-#include "startup/LeadingCharacters.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -38,10 +38,9 @@ std::string BreakLongWords(const std::string& text)
     std::string shown;
     std::size_t wordLength = 0;
     for (const char c : text) {
-        const bool continuation = (static_cast<unsigned char>(c) & 0xC0) == 0x80;
         if (c == ' ' || c == '\n') {
             wordLength = 0;
-        } else if (!continuation && ++wordLength > LongestShownWord) {
+        } else if (!IsContinuationByte(c) && ++wordLength > LongestShownWord) {
             shown += '\n';
             wordLength = 1;
         }

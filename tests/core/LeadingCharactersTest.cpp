@@ -1,7 +1,7 @@
 // Texts in UTF-8: limits count characters, cuts never split one, and the failure box's period
 // follows a letter of any script.
 #include "failures/Failures.h"
-#include "startup/LeadingCharacters.h"
+#include "failures/LeadingCharacters.h"
 
 #include <gtest/gtest.h>
 

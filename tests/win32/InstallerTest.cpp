@@ -30,6 +30,18 @@ const char* const SettingsKey = "Software\\Oxwald\\Tesselo";
 // The registry as a 32-bit program (Tesselo, its setup) sees it, and as 64-bit Explorer does.
 const REGSAM Views[] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
 
+// Starts a command line as Apps & features does; its process, or nothing when it cannot start.
+HANDLE StartCommand(std::string command)
+{
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return nullptr;
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
 bool WaitUntil(const std::function<bool()>& condition, DWORD limit = 30000)
 {
     for (DWORD start = GetTickCount();; Sleep(50)) {
@@ -345,15 +357,10 @@ TEST(Uninstall, QuietUninstallStringRuns)
 {
     std::optional<std::string> command = Text(UninstallKey, "QuietUninstallString", KEY_WOW64_32KEY);
     ASSERT_TRUE(command);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        << *command;
-    EXPECT_EQ(WaitForSingleObject(process.hProcess, 30000), WAIT_OBJECT_0);
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    const HANDLE process = StartCommand(*command);
+    ASSERT_TRUE(process) << *command;
+    EXPECT_EQ(WaitForSingleObject(process, 30000), WAIT_OBJECT_0);
+    CloseHandle(process);
 }
 
 // Nothing the setup program made is left.
@@ -387,14 +394,9 @@ TEST_P(AskingUninstall, AnswerDecidesOnTheRememberedSize)
     ASSERT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1") << "no size remembered to ask about";
     std::optional<std::string> command = Text(UninstallKey, "UninstallString", KEY_WOW64_32KEY);
     ASSERT_TRUE(command);
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    ASSERT_TRUE(
-        CreateProcessA(nullptr, command->data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        << *command;
-    CloseHandle(process.hProcess);
-    CloseHandle(process.hThread);
+    const HANDLE process = StartCommand(*command);
+    ASSERT_TRUE(process) << *command;
+    CloseHandle(process);
 
     // The wizard runs from a copy of the uninstaller: found by its caption and its Next button.
     HWND wizard = WaitForWindowWith("Tesselo Uninstall", IDOK);

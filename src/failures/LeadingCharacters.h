@@ -4,6 +4,12 @@
 
 #include <string>
 
+// Whether a byte of a UTF-8 text is the second to fourth byte of a character (10xxxxxx).
+inline bool IsContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 // The number of characters in a UTF-8 text.
 std::size_t CharacterCount(const std::string& text);
 
