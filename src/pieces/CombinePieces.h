@@ -6,7 +6,9 @@
 // What the combine tells about its progress, in this order: OnCombineStart once, OnPieceCount
 // once, OnPieceStarted for each piece, OnCombineDone once at the end of a combine that joined
 // every piece. OnPieceProgress comes after every block written; its answer can stop the join.
-// OnReplaceExisting comes before OnPieceCount when a file stands under the base path already.
+// OnReplaceExisting comes before OnPieceCount when a file stands under the base path already,
+// OnContinueJoin instead when that file is the start of this set's own stopped join; a join
+// that goes on counts its pieces from the first one still to join (OnPieceStarted).
 // A notification not taken is let pass.
 class CombineReceiver {
 public:
@@ -16,6 +18,15 @@ public:
     virtual bool OnReplaceExisting(const std::string& basePath)
     {
         (void)basePath;
+        return false;
+    }
+    // Whether to go on with a join that stopped: the file under the base path holds pieces 1
+    // to joined of count already, and the rest are still pieces. The default leaves it.
+    virtual bool OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count)
+    {
+        (void)basePath;
+        (void)joined;
+        (void)count;
         return false;
     }
     virtual void OnPieceCount(std::int32_t count) { (void)count; }
@@ -37,7 +48,8 @@ protected:
 enum class CombineResult {
     // Every piece joined (or none found).
     Done,
-    // The file under the base path was kept, as the receiver asked; every file is as it was.
+    // The file under the base path was kept, or a stopped join left as it was, as the receiver
+    // asked; every file is as it was.
     Declined,
     // Stopped by the receiver: the output holds exactly the pieces joined so far, on the disk,
     // and the pieces from the one being copied on are all still there.
