@@ -1,0 +1,95 @@
+// tesselo combine [-y] PIECE: joins the set, continues a stopped join, and asks the dialog's
+// questions on the terminal.
+#include "Commands.h"
+
+#include "Messages.h"
+#include "ProgressLine.h"
+#include "Question.h"
+#include "StopSignal.h"
+#include "pieces/BlockFile.h"
+#include "pieces/CombinePieces.h"
+#include "pieces/FileNameHandler.h"
+#include "pieces/PieceSet.h"
+
+namespace {
+
+class TerminalCombine : public CombineReceiver {
+public:
+    explicit TerminalCombine(const CommandOptions& options)
+        : questions_(options.yes), progress_(!options.quiet && StandardErrorIsTerminal())
+    {
+    }
+
+    void OnCombineStart(const std::string& basePath) override { basePath_ = basePath; }
+
+    bool OnReplaceExisting(const std::string& basePath) override
+    {
+        progress_.Clear();
+        return questions_.Ask(basePath + " already exists. Replace it with the joined pieces?");
+    }
+
+    bool OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count) override
+    {
+        progress_.Clear();
+        return questions_.Ask(FileNamePart(basePath) + " holds pieces 1 to " + std::to_string(joined) + " of " +
+                              std::to_string(count) + ". Continue the join with the rest?");
+    }
+
+    void OnPieceCount(std::int32_t count) override { count_ = count; }
+
+    // The bytes still to join are those of the pieces from the first one this run joins.
+    void OnPieceStarted(std::int32_t position) override
+    {
+        if (position_ == 0) {
+            for (std::int32_t ordinal = position; ordinal <= count_; ++ordinal)
+                total_ += LookUpFile(MakePieceName(basePath_, ordinal)).length;
+        } else {
+            done_ += pieceLength_;
+        }
+        position_ = position;
+        pieceName_ = FileNamePart(MakePieceName(basePath_, position));
+        pieceLength_ = LookUpFile(MakePieceName(basePath_, position)).length;
+    }
+
+    bool OnPieceProgress(std::int64_t copied, std::int64_t length) override
+    {
+        (void)length;
+        progress_.Show(pieceName_, done_ + copied, total_);
+        return StopSignal() == 0;
+    }
+
+    void EndProgress() { progress_.Clear(); }
+    std::int32_t Position() const { return position_; }
+    std::int32_t Count() const { return count_; }
+
+private:
+    Questions questions_;
+    ProgressLine progress_;
+    std::string basePath_;
+    std::int32_t count_ = 0;
+    std::int32_t position_ = 0;
+    std::string pieceName_;
+    std::int64_t pieceLength_ = 0;
+    std::int64_t done_ = 0;
+    std::int64_t total_ = 0;
+};
+
+}  // namespace
+
+int RunCombine(const CommandOptions& options)
+{
+    TerminalCombine combine(options);
+    const CombineResult result = CombinePieces(options.file, combine);
+    combine.EndProgress();
+    switch (result) {
+    case CombineResult::Done: return ExitSuccess;
+    // Every file is as it was; a question that a signal cut short ends as the signal does.
+    case CombineResult::Declined: return StopSignal() != 0 ? ExitForSignal(StopSignal()) : ExitFailure;
+    case CombineResult::Stopped: break;
+    }
+    const std::string first = std::to_string(combine.Position()), last = std::to_string(combine.Count());
+    ShowMessage((first == last ? "Stopped. Piece " + last + " remains."
+                               : "Stopped. Pieces " + first + " to " + last + " remain.") +
+                " Combine any remaining piece to continue");
+    return ExitForSignal(StopSignal());
+}

@@ -1,0 +1,30 @@
+// The jobs of the terminal: split, combine and verify, each as the command line gave it.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct CommandOptions {
+    std::string file;
+    // -s: the piece size as typed; without it the split takes the remembered size.
+    std::optional<std::string> size;
+    // -q: no progress line.
+    bool quiet = false;
+    // -y: every question answered yes.
+    bool yes = false;
+};
+
+constexpr int ExitSuccess = 0;
+// A failure, a refusal, or a question answered no.
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+// A job stopped by a signal ends as the shell reports a program ended by it.
+constexpr int ExitForSignal(int signal)
+{
+    return 128 + signal;
+}
+
+// Each returns the exit code; a failure is raised, as the core raises it.
+int RunSplit(const CommandOptions& options);
+int RunCombine(const CommandOptions& options);
+int RunVerify(const CommandOptions& options);

@@ -1,0 +1,77 @@
+#include "Question.h"
+
+#include "Messages.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+// The terminal of the session, where the questions go even when standard input and output
+// are redirected; standard input when that is a terminal but the session has none.
+struct Terminal {
+    int in = -1, out = -1;
+    bool owned = false;
+
+    Terminal()
+    {
+        const int tty = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (tty >= 0) {
+            in = out = tty;
+            owned = true;
+        } else if (isatty(STDIN_FILENO)) {
+            in = STDIN_FILENO;
+            out = STDERR_FILENO;
+        }
+    }
+    ~Terminal()
+    {
+        if (owned) close(in);
+    }
+    Terminal(const Terminal&) = delete;
+    Terminal& operator=(const Terminal&) = delete;
+};
+
+void WriteAll(int fd, const std::string& text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n <= 0) return;
+        at += static_cast<std::size_t>(n);
+    }
+}
+
+// One line as typed; what was read before an end of input or a signal.
+std::string ReadLine(int fd, bool& ended)
+{
+    std::string line;
+    char c = 0;
+    for (;;) {
+        const ssize_t n = read(fd, &c, 1);
+        if (n <= 0) {
+            ended = true;
+            return line;
+        }
+        if (c == '\n') return line;
+        line += c;
+    }
+}
+
+}  // namespace
+
+bool Questions::Ask(const std::string& question) const
+{
+    if (answerYes_) return true;
+    const Terminal terminal;
+    if (terminal.in < 0) {
+        ShowMessage(question + " No terminal to answer on: run again with -y to answer yes");
+        return false;
+    }
+    WriteAll(terminal.out, MessagePrefix + question + " [y/N] ");
+    bool ended = false;
+    const std::string answer = ReadLine(terminal.in, ended);
+    // The next message starts on a line of its own.
+    if (ended) WriteAll(terminal.out, "\n");
+    const std::size_t first = answer.find_first_not_of(" \t");
+    return first != std::string::npos && (answer[first] == 'y' || answer[first] == 'Y');
+}

@@ -1,0 +1,12 @@
+// Tesselo in a terminal: the commands a shell, a script or an SSH session runs, which need no
+// display. They run before any window object exists.
+#pragma once
+
+#include <string>
+
+// Whether the first argument asks for a terminal command ("split", "combine", "verify") or
+// for the help or the version.
+bool IsTerminalCommand(const std::string& word);
+
+// Runs it with the program's arguments (argv[1] being the command); returns the exit code.
+int RunTerminalCommand(int argc, char* argv[]);

@@ -1,0 +1,108 @@
+"""split and combine from a script: pipes, no display, exit codes and messages."""
+import os
+import unittest
+
+from terminal import TerminalCase, pattern_bytes
+
+
+class Commands(TerminalCase):
+    def test_split_and_combine_round_trip_quietly_without_a_display(self):
+        source = pattern_bytes(5000, 7)
+        self.write("report.doc", source)
+        run = self.run_piped("split", "-s", "1K", "report.doc")
+        self.assertEqual((run.code, run.out, run.err), (0, "", ""))
+        for ordinal in range(1, 6):
+            piece = self.read("report.doc.%03d.split" % ordinal)
+            self.assertEqual(piece, source[(ordinal - 1) * 1024:ordinal * 1024])
+        self.assertFalse(os.path.exists(self.path("report.doc.006.split")))
+
+        os.remove(self.path("report.doc"))
+        run = self.run_piped("combine", "report.doc.003.split")
+        self.assertEqual((run.code, run.out, run.err), (0, "", ""))
+        self.assertEqual(self.read("report.doc"), source)
+        self.assertFalse([n for n in os.listdir(self.work) if n.endswith(".split")])
+
+    def test_split_without_a_size_takes_the_remembered_one_and_a_size_given_is_not_remembered(self):
+        self.remember_size("2")
+        ini = os.path.join(self.config, "Oxwald", "Tesselo.ini")
+        with open(ini, "rb") as f:
+            settings = f.read()
+        source = pattern_bytes(5000, 3)
+        self.write("a.bin", source)
+        self.assertEqual(self.run_piped("split", "a.bin").code, 0)
+        self.assertEqual(self.read("a.bin.001.split"), source[:2048])
+        self.assertEqual(self.read("a.bin.003.split"), source[4096:])
+
+        self.write("b.bin", source)
+        self.assertEqual(self.run_piped("split", "--size=1", "b.bin").code, 0)
+        self.assertEqual(self.read("b.bin.005.split"), source[4096:])
+        with open(ini, "rb") as f:
+            self.assertEqual(f.read(), settings)
+
+    def test_split_without_a_size_and_none_remembered_is_a_usage_error(self):
+        self.write("a.bin", b"abc")
+        before = self.contents()
+        run = self.run_piped("split", "a.bin")
+        self.assertEqual(run.code, 2)
+        self.assertEqual(run.err, "tesselo: No piece size is remembered yet: give one with -s SIZE.\n")
+        self.assertEqual(self.contents(), before)
+
+    def test_usage_errors_end_with_2_and_touch_nothing(self):
+        self.write("a.bin", b"abc")
+        before = self.contents()
+        for args, message in [
+            (["split"], "tesselo: split: no file named.\n"),
+            (["combine"], "tesselo: combine: no file named.\n"),
+            (["split", "-s", "1", "a.bin", "b.bin"], "tesselo: split: one file only, not b.bin.\n"),
+            (["split", "-x", "a.bin"], "tesselo: unknown option -x.\n"),
+            (["split", "a.bin", "-s"], "tesselo: option -s needs a size.\n"),
+            (["combine", "-s", "1", "a.bin.001.split"], "tesselo: unknown option -s.\n"),
+            (["combine", "--size=1", "a.bin.001.split"], "tesselo: unknown option --size=1.\n"),
+            (["split", "--frobnicate", "a.bin"], "tesselo: unknown option --frobnicate.\n"),
+        ]:
+            with self.subTest(args=args):
+                run = self.run_piped(*args)
+                self.assertEqual(run.code, 2)
+                self.assertEqual(run.out, "")
+                self.assertEqual(run.err, message + "Try 'tesselo --help' for more information.\n")
+                self.assertEqual(self.contents(), before)
+
+    def test_failures_end_with_1_and_say_what_the_box_says(self):
+        self.write("a.bin", pattern_bytes(3000, 1))
+        for args, message in [
+            (["split", "-s", "0", "a.bin"], "tesselo: '0' is not a valid piece size: enter 1 to 2097151 K.\n"),
+            (["split", "-s", "12a", "a.bin"], "tesselo: '12a' is not a valid integer value.\n"),
+            (["split", "-s", "4GiB", "a.bin"], "tesselo: '4GiB' is not a valid piece size: enter 1 to 2097151 K.\n"),
+        ]:
+            with self.subTest(args=args):
+                before = self.contents()
+                run = self.run_piped(*args)
+                self.assertEqual((run.code, run.out, run.err), (1, "", message))
+                self.assertEqual(self.contents(), before)
+
+        run = self.run_piped("split", "-s", "1", "missing.bin")
+        self.assertEqual(run.code, 1)
+        self.assertTrue(run.err.startswith("tesselo: ") and "missing.bin" in run.err, run.err)
+
+        self.assertEqual(self.run_piped("split", "-s", "1", "a.bin").code, 0)
+        os.remove(self.path("a.bin.002.split"))
+        os.remove(self.path("a.bin"))
+        before = self.contents()
+        run = self.run_piped("combine", "a.bin.001.split")
+        self.assertEqual(run.code, 1)
+        self.assertIn("a.bin.002.split", run.err)
+        self.assertTrue(run.err.startswith("tesselo: "), run.err)
+        self.assertEqual(self.contents(), before)
+
+    def test_help_lists_the_commands_and_options(self):
+        for args in (["--help"], ["split", "--help"], ["combine", "--help"]):
+            with self.subTest(args=args):
+                run = self.run_piped(*args)
+                self.assertEqual((run.code, run.err), (0, ""))
+                for word in ("tesselo split [-s SIZE]", "tesselo combine [-y]", "--quiet", "--yes", "--size",
+                             "130"):
+                    self.assertIn(word, run.out)
+
+
+if __name__ == "__main__":
+    unittest.main()

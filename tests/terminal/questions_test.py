@@ -1,0 +1,71 @@
+"""Each question of the combine asked on the terminal as [y/N]: answered y, n, Ctrl+C, -y, and
+refused where there is no terminal to ask on. Every file is checked byte for byte."""
+import os
+import unittest
+
+from terminal import TerminalCase, pattern_bytes
+
+SOURCE = pattern_bytes(10 * 1024 + 100, 11)
+
+
+class Questions(TerminalCase):
+    def split_set(self):
+        self.write("a.bin", SOURCE)
+        self.assertEqual(self.run_piped("split", "-s", "2", "a.bin").code, 0)
+
+    def existing_file(self):
+        """The set of a.bin, with another file under its name."""
+        self.split_set()
+        self.write("a.bin", b"another file of the same name")
+
+    def stopped_join(self):
+        """The set of a.bin as a join that stopped leaves it: pieces 1 and 2 in a.bin, 3 to 6 left."""
+        self.split_set()
+        self.write("a.bin", SOURCE[:4096])
+        for ordinal in (1, 2):
+            os.remove(self.path("a.bin.%03d.split" % ordinal))
+
+    def test_replace_an_existing_file(self):
+        question = self.path("a.bin") + " already exists. Replace it with the joined pieces?"
+        self.check_question(self.existing_file, question, "a.bin.001.split")
+
+    def test_continue_a_stopped_join(self):
+        question = "a.bin holds pieces 1 to 2 of 6. Continue the join with the rest?"
+        self.check_question(self.stopped_join, question, "a.bin.004.split")
+
+    def check_question(self, prepare, question, piece):
+        for how in ("y", "n", "Ctrl+C", "no terminal", "-y without a terminal"):
+            with self.subTest(how=how):
+                for name in os.listdir(self.work):
+                    os.remove(self.path(name))
+                prepare()
+                before = self.contents()
+                if how == "no terminal":
+                    run = self.run_piped("combine", piece)
+                    self.assertEqual((run.code, run.out), (1, ""))
+                    self.assertEqual(run.err, "tesselo: " + question +
+                                     " No terminal to answer on: run again with -y to answer yes.\n")
+                    self.assertEqual(self.contents(), before)
+                    continue
+                if how == "-y without a terminal":
+                    run = self.run_piped("combine", "-y", piece)
+                    self.assertEqual((run.code, run.out, run.err), (0, "", ""))
+                    self.assertEqual(self.contents(), {"a.bin": self.digest(SOURCE)})
+                    continue
+                answer = {"y": b"y\n", "n": b"n\n", "Ctrl+C": b"\x03"}[how]
+                run = self.run_in_pty("combine", piece, answers=[answer])
+                self.assertIn("tesselo: " + question + " [y/N] ", run.output)
+                if how == "y":
+                    self.assertEqual(run.code, 0, run.output)
+                    self.assertEqual(self.contents(), {"a.bin": self.digest(SOURCE)})
+                else:
+                    self.assertEqual(run.code, 1 if how == "n" else 130, run.output)
+                    self.assertEqual(self.contents(), before)
+
+    def digest(self, data):
+        import hashlib
+        return hashlib.sha256(data).hexdigest()
+
+
+if __name__ == "__main__":
+    unittest.main()
