@@ -88,6 +88,7 @@ JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, cons
 
     // Pieces 1 to first - 1 are gone, so they must be in the file, whole.
     JoinedStart start{first - 1, (first - 1) * pieceLength};
+    if (facts) start.length = std::min(start.length, facts->length);
     if (outputLength < start.length) return refuse();
     if (facts) {
         for (std::int32_t ordinal = 1; ordinal < first; ++ordinal)
