@@ -11,7 +11,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 linux_packages=(
     build-essential cmake ninja-build pkg-config python3 librsvg2-bin
-    qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libssl-dev libgtest-dev libbenchmark-dev
 )
 # The Windows program and its setup program (NSIS), Wine to run them, and the tools of the tests.
 other_packages=(
