@@ -1,9 +1,14 @@
 #include "Question.h"
 
 #include "Messages.h"
+#include "StopSignal.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -41,20 +46,31 @@ void WriteAll(int fd, const std::string& text)
     }
 }
 
-// One line as typed; what was read before an end of input or a signal.
+// One line as typed; what was read before an end of input or a stop signal. The stop signals
+// are let in only while the line is waited for (ppoll), so that one that comes just before the
+// wait ends it too.
 std::string ReadLine(int fd, bool& ended)
 {
+    sigset_t stops, others;
+    sigemptyset(&stops);
+    sigaddset(&stops, SIGINT);
+    sigaddset(&stops, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stops, &others);
     std::string line;
     char c = 0;
     for (;;) {
-        const ssize_t n = read(fd, &c, 1);
-        if (n <= 0) {
+        pollfd input = {fd, POLLIN, 0};
+        if (StopSignal() != 0 || (ppoll(&input, 1, nullptr, &others) < 0 && errno != EINTR) ||
+            (input.revents != 0 && read(fd, &c, 1) <= 0)) {
             ended = true;
-            return line;
+            break;
         }
-        if (c == '\n') return line;
+        if (input.revents == 0) continue;
+        if (c == '\n') break;
         line += c;
     }
+    sigprocmask(SIG_SETMASK, &others, nullptr);
+    return line;
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ struct CommandSyntax {
 constexpr CommandSyntax Syntaxes[] = {
     {"split", ":s:yq", RunSplit},
     {"combine", ":yq", RunCombine},
+    {"verify", ":q", RunVerify},
 };
 
 constexpr int HelpOption = 1;

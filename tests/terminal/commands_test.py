@@ -99,7 +99,7 @@ class Commands(TerminalCase):
             with self.subTest(args=args):
                 run = self.run_piped(*args)
                 self.assertEqual((run.code, run.err), (0, ""))
-                for word in ("tesselo split [-s SIZE]", "tesselo combine [-y]", "--quiet", "--yes", "--size",
+                for word in ("tesselo split [-s SIZE]", "tesselo combine [-y]", "tesselo verify", "--quiet", "--yes", "--size",
                              "130"):
                     self.assertIn(word, run.out)
 

@@ -1,0 +1,79 @@
+"""tesselo verify: each piece held against the check file, one line per piece as sha256sum -c
+prints them, and a summary; intact, damaged, missing and foreign sets, with every file as it was."""
+import os
+import subprocess
+import unittest
+
+from terminal import TerminalCase, pattern_bytes
+
+SOURCE = pattern_bytes(5 * 1024 + 300, 5)
+
+
+def names(*ordinals):
+    return ["r.doc.%03d.split" % n for n in ordinals]
+
+
+class Verify(TerminalCase):
+    def setUp(self):
+        super().setUp()
+        self.write("r.doc", SOURCE)
+        self.assertEqual(self.run_piped("split", "-s", "1", "r.doc").code, 0)
+
+    def verify(self, name, code, verdicts, summary):
+        before = self.contents()
+        run = self.run_piped("verify", name)
+        expected = "".join("%s: %s\n" % pair for pair in verdicts) + summary + "\n"
+        self.assertEqual((run.code, run.out, run.err), (code, expected, ""))
+        self.assertEqual(self.contents(), before)
+
+    def test_an_intact_set_from_a_piece_or_the_check_file_as_sha256sum_sees_it(self):
+        for name in ("r.doc.003.split", "r.doc.split.sha256", self.path("r.doc.006.split")):
+            with self.subTest(name=name):
+                self.verify(name, 0, [(n, "OK") for n in names(1, 2, 3, 4, 5, 6)], "r.doc: all 6 pieces OK")
+        peer = subprocess.run(["sha256sum", "-c", "--strict", "r.doc.split.sha256"], cwd=self.work,
+                              capture_output=True, text=True)
+        self.assertEqual(peer.returncode, 0)
+        self.assertEqual(peer.stdout, "".join("%s: OK\n" % n for n in names(1, 2, 3, 4, 5, 6)))
+
+    def test_damaged_missing_and_foreign_pieces_are_named(self):
+        piece = bytearray(self.read("r.doc.002.split"))
+        piece[500] ^= 1
+        self.write("r.doc.002.split", bytes(piece))
+        self.write("r.doc.004.split", self.read("r.doc.004.split")[:-1])
+        os.remove(self.path("r.doc.006.split"))
+        self.write("r.doc.007.split", b"x" * 300)
+        self.verify("r.doc.001.split", 1,
+                    [("r.doc.001.split", "OK"), ("r.doc.002.split", "DAMAGED"), ("r.doc.003.split", "OK"),
+                     ("r.doc.004.split", "DAMAGED"), ("r.doc.005.split", "OK"), ("r.doc.006.split", "MISSING"),
+                     ("r.doc.007.split", "NOT IN THE CHECK FILE")],
+                    "r.doc: 3 of 6 pieces OK, 2 DAMAGED, 1 MISSING, 1 NOT IN THE CHECK FILE")
+
+    def test_a_piece_of_another_file_of_the_same_length_is_damaged(self):
+        self.write("r.doc.003.split", pattern_bytes(1024, 99))
+        self.verify("r.doc.003.split", 1, [(n, "DAMAGED" if n.endswith("003.split") else "OK")
+                                           for n in names(1, 2, 3, 4, 5, 6)],
+                    "r.doc: 5 of 6 pieces OK, 1 DAMAGED")
+
+    def test_no_check_file_an_unfinished_one_or_one_that_is_none(self):
+        check = self.read("r.doc.split.sha256")
+        os.remove(self.path("r.doc.split.sha256"))
+        cases = [
+            (None, "tesselo: r.doc.split.sha256 is not there: the set of r.doc has no check file to verify it "
+                   "against.\n"),
+            (b"".join(line for line in check.splitlines(True) if line.startswith(b"#")),
+             "tesselo: The split of r.doc did not finish: split it again.\n"),
+            (b"\x00\x01binary\xff\n", "tesselo: r.doc.split.sha256 cannot be read as the check file of these "
+                                       "pieces: remove it to join them without checking.\n"),
+        ]
+        for text, message in cases:
+            with self.subTest(message=message):
+                if text is not None:
+                    self.write("r.doc.split.sha256", text)
+                before = self.contents()
+                run = self.run_piped("verify", "r.doc.001.split")
+                self.assertEqual((run.code, run.out, run.err), (1, "", message))
+                self.assertEqual(self.contents(), before)
+
+
+if __name__ == "__main__":
+    unittest.main()
