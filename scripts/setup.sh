@@ -19,7 +19,7 @@ other_packages=(
     wine wine64 wine32:i386 fonts-wine
     xvfb xdotool xauth x11-utils imagemagick hyperfine desktop-file-utils xdg-utils
     lintian caja-actions python3-nautilus nsis
-    e2fsprogs util-linux coreutils procps file time strace
+    e2fsprogs util-linux coreutils procps file time strace bash-completion
 )
 # From bookworm-backports: the qemu-user of bookworm fails with Wine.
 backports_packages=(qemu-user qemu-user-binfmt)
