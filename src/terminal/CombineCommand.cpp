@@ -6,12 +6,16 @@
 #include "ProgressLine.h"
 #include "Question.h"
 #include "StopSignal.h"
+#include "failures/Failures.h"
 #include "pieces/BlockFile.h"
 #include "pieces/CombinePieces.h"
 #include "pieces/FileNameHandler.h"
 #include "pieces/PieceSet.h"
 
 namespace {
+
+// What a join that stopped short leaves the user to do.
+constexpr const char* HowToContinue = "Combine any remaining piece to continue.";
 
 class TerminalCombine : public CombineReceiver {
 public:
@@ -79,7 +83,17 @@ private:
 int RunCombine(const CommandOptions& options)
 {
     TerminalCombine combine(options);
-    const CombineResult result = CombinePieces(options.file, combine);
+    CombineResult result = CombineResult::Done;
+    try {
+        result = CombinePieces(options.file, combine);
+    } catch (const Exception& failure) {
+        // Once a piece was being joined, the rest can be joined later.
+        if (combine.Position() == 0) throw;
+        combine.EndProgress();
+        ShowMessage(failure.Message());
+        ShowMessage(HowToContinue);
+        return ExitFailure;
+    }
     combine.EndProgress();
     switch (result) {
     case CombineResult::Done: return ExitSuccess;
@@ -90,6 +104,6 @@ int RunCombine(const CommandOptions& options)
     const std::string first = std::to_string(combine.Position()), last = std::to_string(combine.Count());
     ShowMessage((first == last ? "Stopped. Piece " + last + " remains."
                                : "Stopped. Pieces " + first + " to " + last + " remain.") +
-                " Combine any remaining piece to continue");
+                " " + HowToContinue);
     return ExitForSignal(StopSignal());
 }

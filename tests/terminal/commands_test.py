@@ -94,6 +94,25 @@ class Commands(TerminalCase):
         self.assertTrue(run.err.startswith("tesselo: "), run.err)
         self.assertEqual(self.contents(), before)
 
+    def test_a_damaged_piece_stops_the_join_and_says_how_to_go_on(self):
+        source = pattern_bytes(5000, 9)
+        self.write("a.bin", source)
+        self.assertEqual(self.run_piped("split", "-s", "1", "a.bin").code, 0)
+        os.remove(self.path("a.bin"))
+        piece = bytearray(self.read("a.bin.003.split"))
+        piece[10] ^= 0x40
+        self.write("a.bin.003.split", bytes(piece))
+        before = self.contents()
+        run = self.run_piped("combine", "a.bin.001.split")
+        self.assertEqual((run.code, run.out), (1, ""))
+        self.assertEqual(run.err, "tesselo: a.bin.003.split is damaged: its contents are not those it had when the "
+                         "file was split.\ntesselo: Combine any remaining piece to continue.\n")
+        self.assertEqual(self.read("a.bin"), source[:2048])
+        after = self.contents()
+        for name in ("a.bin.003.split", "a.bin.004.split", "a.bin.005.split", "a.bin.split.sha256"):
+            self.assertEqual(after[name], before[name], name)
+        self.assertNotIn("a.bin.001.split", after)
+
     def test_help_lists_the_commands_and_options(self):
         for args in (["--help"], ["split", "--help"], ["combine", "--help"]):
             with self.subTest(args=args):
