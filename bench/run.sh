@@ -5,6 +5,8 @@
 #   bash bench/run.sh                   the figures of docs/performance.md
 #   bash bench/run.sh blocks SIZE...    split and combine built with each CopyBlockSize
 #                                       (in bytes), side by side with cp in one hyperfine run
+#   bash bench/run.sh terminal          tesselo split and combine in a terminal, side by side
+#                                       with the dialogs' jobs, with and without progress line
 #
 # Runs are warm-cache: nothing is dropped from the page cache. Every prepare step removes the
 # outputs of the run before and then calls sync, which writes dirty pages back but keeps them
@@ -191,9 +193,47 @@ blocks() {
     print_ratios "$results/blocks.json" | tee "$results/blocks-ratios.md"
 }
 
+# The terminal commands against the jobs the dialogs run (the driver: the same core calls, no
+# window), on the same data in one hyperfine run; inside a pseudo-terminal (script) with and
+# without the progress line, which shows what drawing it costs.
+terminal() {
+    local bench=$build/bench/TesseloBench program=$build/src/tesselo
+    cmake --build --preset linux --target TesseloBench tesselo
+    make_source
+    cd "$data"
+    describe_machine
+    local prep='rm -f src.bin.*.split src.bin.split.sha256; sync'
+    local in_pty="script -qec"
+    hyperfine --style basic --warmup "$warmup" --runs "$runs" \
+        --export-json "$results/terminal.json" --export-markdown "$results/terminal.md" \
+        -n 'cp' --prepare "$prep_cp" 'cp src.bin cp.out' \
+        -n 'split: the dialog job' --prepare "$prep" "$bench split src.bin $piece_k" \
+        -n 'tesselo split -q' --prepare "$prep" "$program split -q -s 100M src.bin" \
+        -n 'tesselo split -q, in a pty' --prepare "$prep" "$in_pty '$program split -q -s 100M src.bin' /dev/null" \
+        -n 'tesselo split, progress in a pty' --prepare "$prep" "$in_pty '$program split -s 100M src.bin' /dev/null" \
+        -n 'combine: the dialog job' --prepare "$prep_combine" "$bench combine join/join.bin.001.split" \
+        -n 'tesselo combine -q' --prepare "$prep_combine" "$program combine -q join/join.bin.001.split" \
+        -n 'tesselo combine -q, in a pty' --prepare "$prep_combine" \
+        "$in_pty '$program combine -q join/join.bin.001.split' /dev/null" \
+        -n 'tesselo combine, progress in a pty' --prepare "$prep_combine" \
+        "$in_pty '$program combine join/join.bin.001.split' /dev/null"
+    echo
+    print_ratios "$results/terminal.json" | tee "$results/terminal-ratios.md"
+    python3 - "$results/terminal.json" <<'EOF'
+import json, sys
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+for job in ("split", "combine"):
+    dialog, quiet = r[f"{job}: the dialog job"], r[f"tesselo {job} -q"]
+    pty, drawn = r[f"tesselo {job} -q, in a pty"], r[f"tesselo {job}, progress in a pty"]
+    print(f"{job} (medians): tesselo x{quiet / dialog:.3f} the dialog job; the progress line x{drawn / pty:.3f}")
+EOF
+}
+
 if [ "${1:-}" = blocks ]; then
     shift
     blocks "$@"
+elif [ "${1:-}" = terminal ]; then
+    terminal
 else
     build_bench
     timings
