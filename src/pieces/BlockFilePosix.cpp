@@ -167,7 +167,7 @@ bool DeletePiece(const std::string& name)
     return ::unlink(name.c_str()) == 0;
 }
 
-void RemoveFile(const std::string& name)
+void RemoveFileOrFail(const std::string& name)
 {
     if (::unlink(name.c_str()) != 0) RaiseLastError("remove", name);
 }

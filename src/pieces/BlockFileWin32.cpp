@@ -175,7 +175,7 @@ bool DeletePiece(const std::string& name)
     return true;
 }
 
-void RemoveFile(const std::string& name)
+void RemoveFileOrFail(const std::string& name)
 {
     // What keeps the file shows in the error of one more plain try.
     if (!DeletePiece(name) && !DeleteFileA(name.c_str())) RaiseLastError();

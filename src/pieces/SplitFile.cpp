@@ -48,7 +48,7 @@ bool ReplaceEarlierSet(const std::string& sourcePath, SplitReceiver& receiver)
                                       FileNamePart(MakePieceName(sourcePath, *last))))
         return false;
     // A piece that cannot be removed stops the split before it writes anything.
-    for (const std::int32_t ordinal : earlier) RemoveFile(MakePieceName(sourcePath, ordinal));
+    for (const std::int32_t ordinal : earlier) RemoveFileOrFail(MakePieceName(sourcePath, ordinal));
     DeletePiece(CheckFileName(sourcePath));
     return true;
 }
