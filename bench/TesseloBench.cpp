@@ -19,9 +19,10 @@
 namespace {
 
 // A run finds the output of the run before: it is replaced, as a user who says Yes would.
-class Replacing : public CombineReceiver {
+class Replacing : public CombineReceiver, public SplitReceiver {
 public:
     bool OnReplaceExisting(const std::string&) override { return true; }
+    bool OnReplaceEarlierSet(const std::string&, const std::string&) override { return true; }
 };
 
 // Copies a file through a buffer of blockSize bytes that starts offset bytes past a page
@@ -64,8 +65,8 @@ int main(int argc, char** argv)
 {
     try {
         if (argc == 4 && std::strcmp(argv[1], "split") == 0) {
-            SplitReceiver toTheEnd;
-            SplitFile(argv[2], argv[3], toTheEnd);
+            Replacing receiver;
+            SplitFile(argv[2], argv[3], receiver);
         } else if (argc == 3 && std::strcmp(argv[1], "combine") == 0) {
             Replacing receiver;
             CombinePieces(argv[2], receiver);

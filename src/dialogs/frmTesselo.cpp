@@ -53,7 +53,8 @@ std::string TfrmSplitSize::Caption(int percent) const
 void TfrmSplitSize::cmdOKClick()
 {
     if (FileName.empty()) return;
-    // Stopped: the pieces of this run are gone again, and the size is not remembered.
+    // Stopped, or an earlier set kept: no piece of this run is left, and the size is not
+    // remembered.
     if (!SplitShowingProgress()) return;
     SaveMaxSize(txtMaxSize.Text());
     Application::CloseDialog(*this);
@@ -78,6 +79,13 @@ bool TfrmSplitSize::SplitShowingProgress()
 void TfrmSplitSize::cmdCancelClick()
 {
     Application::CloseDialog(*this);
+}
+
+bool TfrmSplitSize::OnReplaceEarlierSet(const std::string& firstPiece, const std::string& lastPiece)
+{
+    const std::string pieces = firstPiece == lastPiece ? firstPiece + " already exists. Replace it"
+                                                       : firstPiece + " to " + lastPiece + " already exist. Replace them";
+    return Application::Ask(pieces + " with the new pieces?");
 }
 
 bool TfrmSplitSize::OnSplitProgress(std::int64_t written, std::int64_t total)

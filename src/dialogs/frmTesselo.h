@@ -27,12 +27,14 @@ private:
     void FormShow();
     void cmdOKClick();
     void cmdCancelClick();
-    // Runs the split with its progress on show; false when the user stopped it.
+    // Runs the split with its progress on show; false when the user stopped it or kept an
+    // earlier set.
     bool SplitShowingProgress();
 
     // The caption names the file, and while the split runs, how far it is.
     std::string Caption(int percent) const;
     bool OnSplitProgress(std::int64_t written, std::int64_t total) override;
+    bool OnReplaceEarlierSet(const std::string& firstPiece, const std::string& lastPiece) override;
 
     bool stopRequested_ = false;
     int percentShown_ = -1;

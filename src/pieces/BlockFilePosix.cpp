@@ -167,6 +167,11 @@ bool DeletePiece(const std::string& name)
     return ::unlink(name.c_str()) == 0;
 }
 
+void RemoveFileOrFail(const std::string& name)
+{
+    if (::unlink(name.c_str()) != 0) RaiseLastError("remove", name);
+}
+
 std::vector<std::string> NamesBeside(const std::string& path)
 {
     std::vector<std::string> names;

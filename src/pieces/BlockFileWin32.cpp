@@ -175,6 +175,12 @@ bool DeletePiece(const std::string& name)
     return true;
 }
 
+void RemoveFileOrFail(const std::string& name)
+{
+    // What keeps the file shows in the error of one more plain try.
+    if (!DeletePiece(name) && !DeleteFileA(name.c_str())) RaiseLastError();
+}
+
 std::vector<std::string> NamesBeside(const std::string& path)
 {
     std::vector<std::string> names;

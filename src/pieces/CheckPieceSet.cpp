@@ -5,7 +5,6 @@
 #include "failures/Failures.h"
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 #include <map>
 
@@ -13,49 +12,6 @@ namespace {
 
 // The code of a file that is not there.
 constexpr std::uint32_t ErrorFileNotFound = 2;
-
-bool EndsWithExtension(const std::string& name)
-{
-    const std::string extension = PieceExtension;
-    if (name.size() < extension.size()) return false;
-    for (std::size_t i = 0; i < extension.size(); ++i) {
-        const auto c = static_cast<unsigned char>(name[name.size() - extension.size() + i]);
-        if (std::tolower(c) != extension[i]) return false;
-    }
-    return true;
-}
-
-// The ordinal that a name in the folder would carry as a piece of a base whose own name is
-// baseNameLength long; 0 when it has no such form.
-std::int64_t OrdinalIn(const std::string& name, std::size_t baseNameLength)
-{
-    const std::size_t extensionLength = std::char_traits<char>::length(PieceExtension);
-    if (name.size() <= baseNameLength + 1 + extensionLength || name[baseNameLength] != '.' || !EndsWithExtension(name))
-        return 0;
-    const std::string digits = name.substr(baseNameLength + 1, name.size() - baseNameLength - 1 - extensionLength);
-    if (digits.size() > 10) return 0;
-    std::int64_t ordinal = 0;
-    for (const char digit : digits) {
-        if (digit < '0' || digit > '9') return 0;
-        ordinal = ordinal * 10 + (digit - '0');
-    }
-    return ordinal;
-}
-
-// The ordinals of the pieces of the set that lie in the folder, each confirmed under the very
-// name the split gives it.
-std::vector<std::int32_t> OrdinalsThere(const std::string& basePath)
-{
-    const std::size_t baseNameLength = FileNamePart(basePath).size();
-    std::vector<std::int32_t> ordinals;
-    for (const std::string& name : NamesBeside(basePath)) {
-        const std::int64_t ordinal = OrdinalIn(name, baseNameLength);
-        if (ordinal > 0 && ordinal <= std::numeric_limits<std::int32_t>::max() &&
-            PieceExists(MakePieceName(basePath, static_cast<std::int32_t>(ordinal))))
-            ordinals.push_back(static_cast<std::int32_t>(ordinal));
-    }
-    return ordinals;
-}
 
 // What the piece really is, read from the piece opened for reading.
 FileFacts OpenedFacts(const std::string& name)
@@ -82,7 +38,7 @@ FileFacts OpenedFacts(const std::string& name)
 CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, const std::optional<CheckFacts>& facts)
 {
     // The folder is read, not just the next names, so that a piece beyond any gap is found.
-    const std::vector<std::int32_t> there = OrdinalsThere(basePath);
+    const std::vector<std::int32_t> there = PieceOrdinalsThere(basePath);
     CheckedSet set;
     if (there.empty()) {
         if (facts) {

@@ -1,6 +1,42 @@
 #include "PieceSet.h"
 
 #include "BlockFile.h"
+#include "FileNameHandler.h"
+
+#include <cctype>
+#include <limits>
+
+namespace {
+
+bool EndsWithExtension(const std::string& name)
+{
+    const std::string extension = PieceExtension;
+    if (name.size() < extension.size()) return false;
+    for (std::size_t i = 0; i < extension.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[name.size() - extension.size() + i]);
+        if (std::tolower(c) != extension[i]) return false;
+    }
+    return true;
+}
+
+// The ordinal that a name in the folder would carry as a piece of a base whose own name is
+// baseNameLength long; 0 when it has no such form.
+std::int64_t OrdinalIn(const std::string& name, std::size_t baseNameLength)
+{
+    const std::size_t extensionLength = std::char_traits<char>::length(PieceExtension);
+    if (name.size() <= baseNameLength + 1 + extensionLength || name[baseNameLength] != '.' || !EndsWithExtension(name))
+        return 0;
+    const std::string digits = name.substr(baseNameLength + 1, name.size() - baseNameLength - 1 - extensionLength);
+    if (digits.size() > 10) return 0;
+    std::int64_t ordinal = 0;
+    for (const char digit : digits) {
+        if (digit < '0' || digit > '9') return 0;
+        ordinal = ordinal * 10 + (digit - '0');
+    }
+    return ordinal;
+}
+
+}  // namespace
 
 std::string MakePieceName(const std::string& basePath, std::int32_t ordinal)
 {
@@ -23,4 +59,17 @@ std::vector<std::string> ListPieces(const std::string& basePath, std::int32_t fi
         if (!PieceExists(name)) return pieces;
         pieces.push_back(std::move(name));
     }
+}
+
+std::vector<std::int32_t> PieceOrdinalsThere(const std::string& basePath)
+{
+    const std::size_t baseNameLength = FileNamePart(basePath).size();
+    std::vector<std::int32_t> ordinals;
+    for (const std::string& name : NamesBeside(basePath)) {
+        const std::int64_t ordinal = OrdinalIn(name, baseNameLength);
+        if (ordinal > 0 && ordinal <= std::numeric_limits<std::int32_t>::max() &&
+            PieceExists(MakePieceName(basePath, static_cast<std::int32_t>(ordinal))))
+            ordinals.push_back(static_cast<std::int32_t>(ordinal));
+    }
+    return ordinals;
 }

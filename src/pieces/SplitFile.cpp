@@ -37,6 +37,22 @@ void RemovePieces(const std::string& sourcePath, std::int32_t count)
     DeletePiece(CheckFileName(sourcePath));
 }
 
+// Removes an earlier set of the source's name whole (every piece of it, the check file), once
+// the receiver says so; false when it keeps it.
+bool ReplaceEarlierSet(const std::string& sourcePath, SplitReceiver& receiver)
+{
+    const std::vector<std::int32_t> earlier = PieceOrdinalsThere(sourcePath);
+    if (earlier.empty()) return true;
+    const auto [first, last] = std::minmax_element(earlier.begin(), earlier.end());
+    if (!receiver.OnReplaceEarlierSet(FileNamePart(MakePieceName(sourcePath, *first)),
+                                      FileNamePart(MakePieceName(sourcePath, *last))))
+        return false;
+    // A piece that cannot be removed stops the split before it writes anything.
+    for (const std::int32_t ordinal : earlier) RemoveFileOrFail(MakePieceName(sourcePath, ordinal));
+    DeletePiece(CheckFileName(sourcePath));
+    return true;
+}
+
 }  // namespace
 
 bool SplitFile(const std::string& sourcePath, const std::string& sizeText, SplitReceiver& receiver)
@@ -54,6 +70,7 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
                             !NameFitsSystem(CheckFileName(sourcePath))))
         throw PieceNamesTooLong(FileNamePart(sourcePath));
     if (facts.count == 0) return true;
+    if (!ReplaceEarlierSet(sourcePath, receiver)) return false;
 
     // The check file comes first, with the facts and no digest: a split that does not finish
     // leaves a set that the combine knows for unfinished.

@@ -75,27 +75,34 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
 // A split never writes through a link to its source, nor opens a fifo.
 TEST(PosixFiles, SplitAvoidsLinksAndFifos)
 {
-    const struct {
-        const char* what;
-        std::function<void(const std::string& source)> make;
-        const char* message;
-    } cases[] = {
-        {"piece 1 a link to the source",
-         [](const std::string& source) { MakeSymlink("data", MakePieceName(source, 1)); },
-         "data.001.split is the same file as data"},
-        {"piece 2 a FIFO", [](const std::string& source) { MakeFifo(MakePieceName(source, 2)); },
-         "data.002.split is not a regular file"},
+    // A link or a FIFO under a piece's name is an earlier piece: kept on No; on Yes the name
+    // goes, never what it leads to, and the piece is written anew as a plain file.
+    const std::function<void(const std::string& source)> makes[] = {
+        [](const std::string& source) { MakeSymlink("data", MakePieceName(source, 1)); },
+        [](const std::string& source) { MakeFifo(MakePieceName(source, 2)); },
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        TempFolder folder;
-        const std::string source = folder / "data";
-        const std::string bytes = PatternBytes(3000, 6);
-        WriteWholeFile(source, bytes);
-        c.make(source);
-        ExpectSplitRefused(source, c.message);
-        EXPECT_EQ(ReadWholeFile(source), bytes);
-        EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
+    for (const auto& make : makes) {
+        for (const bool yes : {false, true}) {
+            TempFolder folder;
+            const std::string source = folder / "data";
+            const std::string bytes = PatternBytes(3000, 6);
+            WriteWholeFile(source, bytes);
+            make(source);
+            const auto before = FolderContents(folder.Path());
+            Answering receiver(yes);
+            EXPECT_EQ(SplitFile(source, "1", receiver), yes);
+            EXPECT_EQ(ReadWholeFile(source), bytes);
+            if (!yes) {
+                EXPECT_EQ(FolderContents(folder.Path()), before);
+                continue;
+            }
+            std::string joined;
+            for (std::int32_t ordinal : {1, 2, 3}) {
+                EXPECT_EQ(LookUpFile(MakePieceName(source, ordinal)).kind, FileKind::Regular);
+                joined += ReadWholeFile(MakePieceName(source, ordinal));
+            }
+            EXPECT_EQ(joined, bytes);
+        }
     }
 }
 

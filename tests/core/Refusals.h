@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pieces/CombinePieces.h"
+#include "pieces/SplitFile.h"
 
 #include <string>
 #include <vector>
@@ -28,6 +29,21 @@ public:
     bool replace = true;
     bool continueJoin = true;
     std::vector<std::string> events;
+};
+
+// Lets the split run to its end, and answers the question about an earlier set as told.
+class Answering : public SplitReceiver {
+public:
+    explicit Answering(bool yes) : yes_(yes) {}
+    bool OnReplaceEarlierSet(const std::string& firstPiece, const std::string& lastPiece) override
+    {
+        asked.push_back(firstPiece == lastPiece ? firstPiece : firstPiece + " to " + lastPiece);
+        return yes_;
+    }
+    std::vector<std::string> asked;
+
+private:
+    bool yes_;
 };
 
 // Runs the combine of piecePath, which must be refused with message, and checks that every

@@ -18,6 +18,7 @@ namespace {
 // A receiver that lets every split run to its end.
 SplitReceiver toTheEnd;
 
+
 std::vector<std::int64_t> PieceSizes(const std::string& base)
 {
     std::vector<std::int64_t> sizes;
@@ -73,23 +74,33 @@ TEST(SplitFile, NamesThePiecesAfterTheSource)
     EXPECT_FALSE(FileExists(folder / "report.doc.004.split"));
 }
 
-// Pieces of the same ordinal are overwritten, higher ones left.
-TEST(SplitFile, OverwritesSameOrdinalsOnly)
+// An earlier set of the same name is replaced only on a Yes, and then whole: every piece of it
+// (beyond the new count too) and its check file; No writes nothing and keeps every file.
+TEST(SplitFile, EarlierSetReplacedWholeOnYes)
 {
-    TempFolder folder;
-    const std::string source = folder / "data";
-    const std::string bytes = PatternBytes(3000, 3);
-    WriteWholeFile(source, bytes);
-    WriteWholeFile(MakePieceName(source, 2), std::string(9000, 'z'));
-    WriteWholeFile(MakePieceName(source, 5), "old five");
-    SplitFile(source, "1", toTheEnd);
-    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), bytes.substr(1024, 1024));
-    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 3)), bytes.substr(2048));
-    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 5)), "old five");
-
-    const std::string first = ReadWholeFile(MakePieceName(source, 1));
-    SplitFile(source, "1", toTheEnd);
-    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), first);
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        TempFolder folder;
+        const std::string source = folder / "data";
+        const std::string bytes = PatternBytes(3000, 3);
+        WriteWholeFile(source, bytes);
+        WriteWholeFile(MakePieceName(source, 2), std::string(9000, 'z'));
+        WriteWholeFile(MakePieceName(source, 5), "old five");
+        WriteWholeFile(CheckFileName(source), "an older check file");
+        const auto before = FolderContents(folder.Path());
+        Answering receiver(yes);
+        EXPECT_EQ(SplitFile(source, "1", receiver), yes);
+        EXPECT_EQ(receiver.asked, (std::vector<std::string>{"data.002.split to data.005.split"}));
+        if (!yes) {
+            EXPECT_EQ(FolderContents(folder.Path()), before);
+            continue;
+        }
+        EXPECT_EQ(PieceSizes(source), (std::vector<std::int64_t>{1024, 1024, 952}));
+        EXPECT_EQ(Joined(source), bytes);
+        EXPECT_EQ(ReadWholeFile(source), bytes);
+        EXPECT_FALSE(FileExists(MakePieceName(source, 5)));
+        EXPECT_NE(ReadWholeFile(CheckFileName(source)), "an older check file");
+    }
 }
 
 // A missing source is reported before a bad size.
@@ -118,11 +129,12 @@ TEST(SplitFile, BadSizeWritesNoPiece)
 TEST(SplitFile, SplitsAReadOnlySource)
 {
     REQUIRE_SPECIAL_FILES();
-    const std::string source = SpecialPath("locked/locked.bin");
+    const std::string source = SpecialPath("locked/read-only/source.bin");
     SplitFile(source, "1", toTheEnd);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), "locked");
     EXPECT_EQ(ReadWholeFile(source), "locked");
     EXPECT_TRUE(DeletePiece(MakePieceName(source, 1)));
+    EXPECT_TRUE(DeletePiece(CheckFileName(source)));
 }
 
 // The split never writes through a piece name that is no plain piece file.
@@ -133,12 +145,6 @@ TEST(SplitFile, WritesOnlyPlainPieceFiles)
         std::function<void(const std::string& source)> make;
         const char* message;
     } cases[] = {
-        {"piece 1 a second name of the source",
-         [](const std::string& source) { MakeHardLink(source, MakePieceName(source, 1)); },
-         "data.001.split is the same file as data"},
-        {"piece 2 a second name of the source",
-         [](const std::string& source) { MakeHardLink(source, MakePieceName(source, 2)); },
-         "data.002.split is the same file as data"},
         {"piece 2 a folder", [](const std::string& source) { MakeFolder(MakePieceName(source, 2)); },
          "data.002.split is not a regular file"},
     };
@@ -154,16 +160,39 @@ TEST(SplitFile, WritesOnlyPlainPieceFiles)
     }
 }
 
-// A piece that cannot be created stops the split after the complete pieces before it.
-TEST(SplitFile, UncreatablePieceStopsSplit)
+// A second name of the source among the pieces is an earlier piece like any other: kept on No;
+// on Yes the name goes, never the source's bytes, and the pieces are written anew.
+TEST(SplitFile, SecondNameOfTheSourceAsAPiece)
+{
+    for (const std::int32_t ordinal : {1, 2}) {
+        for (const bool yes : {false, true}) {
+            SCOPED_TRACE(std::to_string(ordinal) + (yes ? " yes" : " no"));
+            TempFolder folder;
+            const std::string source = folder / "data";
+            const std::string bytes = PatternBytes(3000, 4);
+            WriteWholeFile(source, bytes);
+            MakeHardLink(source, MakePieceName(source, ordinal));
+            const auto before = FolderContents(folder.Path());
+            Answering receiver(yes);
+            EXPECT_EQ(SplitFile(source, "1", receiver), yes);
+            EXPECT_EQ(ReadWholeFile(source), bytes);
+            if (yes) EXPECT_EQ(Joined(source), bytes);
+            else EXPECT_EQ(FolderContents(folder.Path()), before);
+        }
+    }
+}
+
+// An earlier piece that cannot be removed stops the split before it writes anything.
+TEST(SplitFile, UnremovableEarlierPieceStopsSplit)
 {
     REQUIRE_SPECIAL_FILES();
     // A file named like piece 2 that may not be written stands in the source's folder.
     const std::string source = SpecialPath("locked/split/data");
     const std::string bytes = PatternBytes(3000, 5);
     WriteWholeFile(source, bytes);
-    ExpectInOutError([&] { SplitFile(source, "1", toTheEnd); }, 5);
-    // What the split wrote is gone again; the file it could not replace is as it was.
+    Answering yes(true);
+    ExpectInOutError([&] { SplitFile(source, "1", yes); }, 5);
+    // Nothing is written; the file it could not remove is as it was.
     EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), "two");
     EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
@@ -208,19 +237,17 @@ TEST(SplitFile, StoppedSplitRemovesPieces)
         const std::string source = folder / "data";
         const std::string bytes = PatternBytes(3 * CopyBlockSize + 10, 8);
         WriteWholeFile(source, bytes);
-        WriteWholeFile(MakePieceName(source, 9), "an older piece");
         Stopper stopper;
         stopper.stopAt = stopAt;
         stopper.expectedTotal = static_cast<std::int64_t>(bytes.size());
         // Pieces of 1 MiB + 1 K: the stop at 2 MiB + 1 comes inside piece 2.
         EXPECT_EQ(SplitFile(source, "1025", stopper), stopAt == 0);
         EXPECT_EQ(ReadWholeFile(source), bytes);
-        EXPECT_EQ(ReadWholeFile(MakePieceName(source, 9)), "an older piece");
         if (stopAt == 0) {
             EXPECT_EQ(stopper.last, stopper.expectedTotal);
             EXPECT_EQ(Joined(source), bytes);
         } else {
-            for (int ordinal : {1, 2, 3}) EXPECT_FALSE(FileExists(MakePieceName(source, ordinal))) << ordinal;
+            EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"data"});
         }
     }
 }
