@@ -3,6 +3,7 @@
 
 #include "Messages.h"
 #include "ProgressLine.h"
+#include "Question.h"
 #include "SizeWord.h"
 #include "StopSignal.h"
 #include "pieces/FileNameHandler.h"
@@ -16,8 +17,18 @@ namespace {
 class TerminalSplit : public SplitReceiver {
 public:
     TerminalSplit(const CommandOptions& options, std::int64_t pieceBytes)
-        : options_(options), pieceBytes_(pieceBytes), progress_(!options.quiet && StandardErrorIsTerminal())
+        : options_(options), pieceBytes_(pieceBytes), questions_(options.yes),
+          progress_(!options.quiet && StandardErrorIsTerminal())
     {
+    }
+
+    bool OnReplaceEarlierSet(const std::string& firstPiece, const std::string& lastPiece) override
+    {
+        const std::string pieces = firstPiece == lastPiece
+                                       ? firstPiece + " already exists. Replace it"
+                                       : firstPiece + " to " + lastPiece + " already exist. Replace them";
+        kept_ = !questions_.Ask(pieces + " with the new pieces?");
+        return !kept_;
     }
 
     bool OnSplitProgress(std::int64_t written, std::int64_t total) override
@@ -28,11 +39,15 @@ public:
     }
 
     void EndProgress() { progress_.Clear(); }
+    // Whether the earlier set was kept, as the question was answered.
+    bool KeptEarlierSet() const { return kept_; }
 
 private:
     const CommandOptions& options_;
     std::int64_t pieceBytes_;
+    Questions questions_;
     ProgressLine progress_;
+    bool kept_ = false;
 };
 
 }  // namespace
@@ -53,6 +68,8 @@ int RunSplit(const CommandOptions& options)
     const bool finished = SplitFile(options.file, sizeText, split);
     split.EndProgress();
     if (finished) return ExitSuccess;
+    // Every file is as it was; a question that a signal cut short ends as the signal does.
+    if (split.KeptEarlierSet() && StopSignal() == 0) return ExitFailure;
     ShowMessage("Stopped: the pieces are removed again");
     return ExitForSignal(StopSignal());
 }

@@ -33,7 +33,15 @@ class Questions(TerminalCase):
         question = "a.bin holds pieces 1 to 2 of 6. Continue the join with the rest?"
         self.check_question(self.stopped_join, question, "a.bin.004.split")
 
-    def check_question(self, prepare, question, piece):
+    def test_replace_an_earlier_set_in_a_split(self):
+        question = "a.bin.001.split to a.bin.006.split already exist. Replace them with the new pieces?"
+        self.check_question(self.split_set, question, "a.bin", command=("split", "-s", "1"),
+                            done={"a.bin": self.digest(SOURCE), **{
+                                "a.bin.%03d.split" % n: self.digest(SOURCE[(n - 1) * 1024:n * 1024])
+                                for n in range(1, 12)}})
+
+    def check_question(self, prepare, question, piece, command=("combine",), done=None):
+        done = done or {"a.bin": self.digest(SOURCE)}
         for how in ("y", "n", "Ctrl+C", "no terminal", "-y without a terminal"):
             with self.subTest(how=how):
                 for name in os.listdir(self.work):
@@ -41,26 +49,29 @@ class Questions(TerminalCase):
                 prepare()
                 before = self.contents()
                 if how == "no terminal":
-                    run = self.run_piped("combine", piece)
+                    run = self.run_piped(*command, piece)
                     self.assertEqual((run.code, run.out), (1, ""))
                     self.assertEqual(run.err, "tesselo: " + question +
                                      " No terminal to answer on: run again with -y to answer yes.\n")
                     self.assertEqual(self.contents(), before)
                     continue
                 if how == "-y without a terminal":
-                    run = self.run_piped("combine", "-y", piece)
+                    run = self.run_piped(*command, "-y", piece)
                     self.assertEqual((run.code, run.out, run.err), (0, "", ""))
-                    self.assertEqual(self.contents(), {"a.bin": self.digest(SOURCE)})
+                    self.assertEqual(self.without_check_file(), done)
                     continue
                 answer = {"y": b"y\n", "n": b"n\n", "Ctrl+C": b"\x03"}[how]
-                run = self.run_in_pty("combine", piece, answers=[answer])
+                run = self.run_in_pty(*command, piece, answers=[answer])
                 self.assertIn("tesselo: " + question + " [y/N] ", run.output)
                 if how == "y":
                     self.assertEqual(run.code, 0, run.output)
-                    self.assertEqual(self.contents(), {"a.bin": self.digest(SOURCE)})
+                    self.assertEqual(self.without_check_file(), done)
                 else:
                     self.assertEqual(run.code, 1 if how == "n" else 130, run.output)
                     self.assertEqual(self.contents(), before)
+
+    def without_check_file(self):
+        return {n: d for n, d in self.contents().items() if not n.endswith(".sha256")}
 
     def digest(self, data):
         import hashlib
