@@ -4,8 +4,8 @@
 #include "CheckPieceSet.h"
 #include "CopyBlock.h"
 #include "FileNameHandler.h"
+#include "HashThread.h"
 #include "PieceSet.h"
-#include "Sha256.h"
 #include "StoppedJoin.h"
 #include "failures/Failures.h"
 
@@ -107,7 +107,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         if (created && joined == 0) DeletePiece(basePath);
     };
     CopyBlock block;
-    Sha256 hash;
+    HashThread hash;
     for (const CheckedPiece& checked : set.pieces) {
         if (checked.ordinal <= joinedPieces) continue;
         BlockFile piece = OpenExisting(checked.name);

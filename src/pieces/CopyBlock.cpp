@@ -6,13 +6,14 @@
 
 std::size_t CopyBlock::ReadFrom(BlockFile& file, std::size_t count)
 {
-    return ReadBlock(file, bytes_.get(), std::min(count, CopyBlockSize));
+    current_ = 1 - current_;
+    return ReadBlock(file, bytes_[current_].get(), std::min(count, CopyBlockSize));
 }
 
 void CopyBlock::WriteTo(BlockFile& file, std::size_t count)
 {
     for (std::size_t written = 0; written < count;) {
-        const std::size_t put = WriteBlock(file, bytes_.get() + written, count - written);
+        const std::size_t put = WriteBlock(file, bytes_[current_].get() + written, count - written);
         if (put == 0) throw EInOutError(ShortWriteCode);
         written += put;
     }

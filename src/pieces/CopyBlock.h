@@ -13,16 +13,22 @@ constexpr std::size_t CopyBlockSize = 1024 * 1024;
 
 class CopyBlock {
 public:
-    CopyBlock() : bytes_(static_cast<char*>(::operator new[](CopyBlockSize, BlockAlignment))) {}
+    CopyBlock()
+        : bytes_{Buffer(static_cast<char*>(::operator new[](CopyBlockSize, BlockAlignment))),
+                 Buffer(static_cast<char*>(::operator new[](CopyBlockSize, BlockAlignment)))}
+    {
+    }
 
-    // Reads up to count bytes (at most CopyBlockSize) from the file into the block.
+    // Reads up to count bytes (at most CopyBlockSize) from the file into the block. The block has
+    // two buffers that take turns, so the bytes of the read before stay as they were while
+    // another thread hashes them.
     std::size_t ReadFrom(BlockFile& file, std::size_t count);
     // Writes the first count bytes of the block to the file. A write that takes only part is
     // followed by another for the rest, so that the system can name what stopped it; one that
     // takes nothing without an error raises EInOutError with ShortWriteCode.
     void WriteTo(BlockFile& file, std::size_t count);
     // The bytes the last read brought.
-    const char* Bytes() const { return bytes_.get(); }
+    const char* Bytes() const { return bytes_[current_].get(); }
 
 private:
     // On a page boundary: the system copies to and from such a buffer at twice the speed.
@@ -30,5 +36,7 @@ private:
     struct AlignedDelete {
         void operator()(char* bytes) const { ::operator delete[](bytes, BlockAlignment); }
     };
-    std::unique_ptr<char[], AlignedDelete> bytes_;
+    using Buffer = std::unique_ptr<char[], AlignedDelete>;
+    Buffer bytes_[2];
+    int current_ = 0;
 };

@@ -3,6 +3,7 @@
 #include "CheckFile.h"
 #include "CopyBlock.h"
 #include "FileNameHandler.h"
+#include "HashThread.h"
 #include "NameLength.h"
 #include "PieceSet.h"
 #include "SizeText.h"
@@ -79,7 +80,7 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
     std::int32_t ordinal = 0, created = 0;
     try {
         CopyBlock block;
-        Sha256 hash;
+        HashThread hash;
         std::int64_t total = 0;
         while (total < facts.length) {
             // A piece is created only once it has bytes, so a source that shrank since it was

@@ -1,8 +1,10 @@
 // The longest name on Windows: the split writes only pieces that the combine can open again.
 // The full-path lookup that starts the combine takes 259 characters and no more, while the
 // file calls under Wine still create a file of 260; a source of 250 characters would give
-// pieces of 260 that no one could join.
+// pieces of 260 that no one could join. The longest name of a set is its check file's
+// (".split.sha256" after the source's name).
 #include "failures/Failures.h"
+#include "pieces/CheckFile.h"
 #include "pieces/CombinePieces.h"
 #include "pieces/PieceSet.h"
 #include "pieces/SplitFile.h"
@@ -24,16 +26,17 @@ std::string PathOfLength(const TempFolder& folder, std::size_t length)
 
 }  // namespace
 
-// Pieces of up to 259 characters are written and joined again.
+// A set whose names have up to 259 characters is written and joined again.
 TEST(Win32NameLength, UpTo259CharactersJoin)
 {
     TempFolder folder;
-    const std::string source = PathOfLength(folder, 249);
+    const std::string source = PathOfLength(folder, 246);
     const std::string bytes = PatternBytes(3000, 9);
     WriteWholeFile(source, bytes);
     SplitReceiver toTheEnd;
     ASSERT_TRUE(SplitFile(source, "1", toTheEnd));
-    ASSERT_EQ(MakePieceName(source, 3).size(), 259u);
+    ASSERT_EQ(CheckFileName(source).size(), 259u);
+    ASSERT_TRUE(FileExists(CheckFileName(source)));
     ASSERT_TRUE(FileExists(MakePieceName(source, 3)));
 
     DeleteFileA(source.c_str());
@@ -43,15 +46,15 @@ TEST(Win32NameLength, UpTo259CharactersJoin)
     EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
 }
 
-// A source whose piece names would be longer is refused before any piece.
+// A source whose set would have a longer name is refused before any piece.
 TEST(Win32NameLength, LongerRefusedBeforeAnyPiece)
 {
     const struct {
         std::size_t sourceLength;  // characters of the full path
         std::size_t bytes;         // 1 K a piece
     } cases[] = {
-        {250, 3000},             // piece 001 would have 260 characters
-        {249, 1000 * 1024 + 1},  // 001 to 999 would fit, 1000 has 260
+        {247, 3000},  // the pieces would fit, the check file would have 260 characters
+        {250, 3000},  // piece 001 would have 260 characters
         {258, 1},
     };
     for (const auto& c : cases) {
