@@ -102,6 +102,11 @@ Exception PieceChanged(const std::string& piece)
     return Exception(piece + " changed while it was being joined");
 }
 
+Exception SourceChanged(const std::string& source)
+{
+    return Exception(source + " changed while it was being split: split it again");
+}
+
 Exception SameFile(const std::string& name, const std::string& otherName)
 {
     return Exception(name + " is the same file as " + otherName);

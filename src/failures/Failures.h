@@ -71,6 +71,7 @@ Exception PieceShorter(const std::string& piece, const std::string& firstPiece);
 Exception PieceLonger(const std::string& piece, const std::string& firstPiece);
 Exception PieceEmpty(const std::string& piece);
 Exception PieceChanged(const std::string& piece);
+Exception SourceChanged(const std::string& source);
 Exception SameFile(const std::string& name, const std::string& otherName);
 Exception NotARegularFile(const std::string& name);
 Exception FileInUse(const std::string& name);

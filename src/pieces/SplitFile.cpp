@@ -71,7 +71,16 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
                             !NameFitsSystem(CheckFileName(sourcePath))))
         throw PieceNamesTooLong(FileNamePart(sourcePath));
     if (facts.count == 0) return true;
-    if (!ReplaceEarlierSet(sourcePath, receiver)) return false;
+    if (!PieceOrdinalsThere(sourcePath).empty()) {
+        // Closed meanwhile: on Windows a name of an open file stays until it is closed, and an
+        // earlier piece may be a second name of the source. Opened again, it must be the same.
+        CloseFile(source);
+        if (!ReplaceEarlierSet(sourcePath, receiver)) return false;
+        source = OpenExisting(sourcePath);
+        const FileFacts reopened = FactsOf(source);
+        if (!(reopened.identity == sourceFacts.identity) || reopened.length != sourceFacts.length)
+            throw SourceChanged(FileNamePart(sourcePath));
+    }
 
     // The check file comes first, with the facts and no digest: a split that does not finish
     // leaves a set that the combine knows for unfinished.

@@ -77,7 +77,9 @@ TEST(Integrity, CheckFileDamageAndContinuing)
         PressKey(field, VK_RETURN);
         Answer(run, "report.doc.001.split to report.doc.003.split already exist. Replace them with the new pieces?",
                IDNO);
-        PressKey(run.Focus(), VK_ESCAPE);
+        // Nothing was split: the dialog is still up, and Esc cancels it.
+        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; }));
+        PressKey(field, VK_ESCAPE);
         ASSERT_TRUE(run.WaitForExit());
     }
     EXPECT_EQ(Changes(split, FolderContents(folder.Path())), "");
