@@ -139,11 +139,13 @@ TEST(CombineDialogRun, WithoutAPathEndsAtOnce)
 
 // After a failure the dialog shows how far the join got and says that it failed; OK and About
 // are back, with the focus on OK, and Enter ends the run.
-void ExpectFailedDialog(TesseloRun& run, HWND dialog, const std::string& base, int position)
+// Once a piece was being joined, the label says how to finish the join.
+void ExpectFailedDialog(TesseloRun& run, HWND dialog, const std::string& base, int position, bool joining = false)
 {
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) && IsWindowEnabled(dialog); }));
     const CombineView view = Look(dialog);
-    EXPECT_EQ(view.label, "Combining : " + base + "\r\nFailed.");
+    EXPECT_EQ(view.label, "Combining : " + base + "\r\nFailed." +
+                              (joining ? "\r\nCombine any remaining piece to continue." : ""));
     EXPECT_EQ(view.position, position);
     EXPECT_TRUE(view.okEnabled);
     EXPECT_TRUE(view.aboutEnabled);
@@ -245,7 +247,7 @@ TEST(CombineDialogFailure, FullDiskKeepsEveryPiece)
     ASSERT_TRUE(dialog);
     // A hundred steps to a piece while it is joined.
     EXPECT_EQ(Look(dialog).max, 200);
-    ExpectFailedDialog(run, dialog, base, 0);
+    ExpectFailedDialog(run, dialog, base, 0, true);
     const std::string output = ReadWholeFile(base);
     EXPECT_EQ(Changes({{"data.001.split", one}, {"data.002.split", two}, {"data", output}}, FolderContents(folder)),
               "");
@@ -367,7 +369,7 @@ TEST(CombineDialogRun, TwoRunsJoinTheSetOnce)
         EXPECT_TRUE(
             std::regex_match(refusal, std::regex(R"(data is in use: it is being joined already, or another )"
                                                  R"(program holds it\.|The set is incomplete: data\.\d{3}\.split )"
-                                                 R"(is missing\.)")))
+                                                 R"(is missing(, and data does not hold it)?\.)")))
             << refusal;
         Click(GetDlgItem(box, IDOK));
         ExpectFailedDialog(*runs[other], dialogs[other], base, 0);
@@ -562,7 +564,8 @@ TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
     std::smatch said;
     ASSERT_TRUE(std::regex_match(
         label, said,
-        std::regex(R"(Combining : (.+)\r\nStopped\. (?:Pieces (\d+) to (\d+) remain|Piece (\d+) remains)\.)")))
+        std::regex(R"(Combining : (.+)\r\nStopped\. (?:Pieces (\d+) to (\d+) remain|Piece (\d+) remains)\.)"
+                   R"(\r\nCombine any remaining piece to continue\.)")))
         << label;
     EXPECT_EQ(said[1], base);
     const int firstLeft = std::stoi(said[2].matched ? said[2] : said[4]);

@@ -50,6 +50,8 @@ protected:
         std::vector<std::string> names;
         for (std::size_t ordinal = 1; ordinal <= sizes.size(); ++ordinal)
             names.push_back("report.doc.00" + std::to_string(ordinal) + ".split");
+        // The pieces' check file sorts after them.
+        if (!sizes.empty()) names.push_back("report.doc.split.sha256");
         ASSERT_EQ(Pieces(), names);
         std::size_t offset = 0;
         for (std::size_t i = 0; i < sizes.size(); ++i) {
