@@ -114,7 +114,23 @@ Exception NotARegularFile(const std::string& name)
 
 Exception FileInUse(const std::string& name)
 {
-    return Exception(name + " is in use: it is being joined already, or another program holds it");
+    return Exception(name + " is in use: it is being split or joined already, or another program holds it");
+}
+
+Exception LinkNotFollowed(const std::string& name)
+{
+    return Exception(name + " is a link: it is not followed, so that no file elsewhere is read or written");
+}
+
+Exception NotAPiece(const std::string& name)
+{
+    return Exception(name +
+                     " is not a piece: the name of a piece ends in a number and .split, as in report.doc.001.split");
+}
+
+Exception PieceNotThere(const std::string& name)
+{
+    return Exception(name + " is not there, nor any other piece of its set");
 }
 
 Exception NameNotCarried()

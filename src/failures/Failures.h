@@ -74,6 +74,12 @@ Exception PieceChanged(const std::string& piece);
 Exception SameFile(const std::string& name, const std::string& otherName);
 Exception NotARegularFile(const std::string& name);
 Exception FileInUse(const std::string& name);
+// A name that leads elsewhere through a symbolic link (on Windows a reparse point of a link).
+Exception LinkNotFollowed(const std::string& name);
+// A name that has not the form of a piece: no dot, ordinal and ".split" at its end.
+Exception NotAPiece(const std::string& name);
+// A name of the form of a piece, of whose set no piece is there.
+Exception PieceNotThere(const std::string& name);
 // A path on the command line that the system's code page cannot carry exactly.
 Exception NameNotCarried();
 // A source whose longest piece name the system could not open, so no piece is written.

@@ -62,6 +62,7 @@ FileFacts OpenedFacts(const std::string& name)
     const FileFacts found = LookUpFile(name);
     // Gone since it was listed (here or at the open below): another run has just joined it.
     if (found.kind == FileKind::Missing) throw IncompletePieceSet(FileNamePart(name));
+    if (found.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
     if (found.kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
     BlockFile piece;
     try {
@@ -83,6 +84,7 @@ std::vector<CheckedPiece> CheckPieceSet(const std::string& basePath, const FileF
     const std::vector<std::string> names = ListPieces(basePath);
     const auto count = static_cast<std::int32_t>(names.size());
     if (PieceBeyond(basePath, count)) throw IncompletePieceSet(FileNamePart(MakePieceName(basePath, count + 1)));
+    if (target.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(basePath));
     if (target.kind != FileKind::Missing && target.kind != FileKind::Regular)
         throw NotARegularFile(FileNamePart(basePath));
 

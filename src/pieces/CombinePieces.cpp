@@ -4,21 +4,12 @@
 #include "CopyBlock.h"
 #include "FileNameHandler.h"
 #include "PieceSet.h"
+#include "SetLock.h"
 #include "failures/Failures.h"
 
 #include <vector>
 
 namespace {
-
-// The code Windows gives for a name with no file part.
-constexpr std::uint32_t ErrorPathNotFound = 3;
-
-CombineResult NothingToJoin(CombineReceiver& receiver)
-{
-    receiver.OnPieceCount(0);
-    receiver.OnCombineDone();
-    return CombineResult::Done;
-}
 
 // Closes the output that this run created and removes it again, as the join does not go ahead.
 void Discard(BlockFile& output, const std::string& basePath)
@@ -31,19 +22,22 @@ void Discard(BlockFile& output, const std::string& basePath)
 
 CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
 {
-    const std::string basePath = PieceBasePath(ExpandLongFileName(piecePath));
+    const std::string fullPath = ExpandLongFileName(piecePath);
+    const std::string basePath = BaseOfPiece(fullPath);
     receiver.OnCombineStart(basePath);
-    if (basePath.empty()) throw EInOutError(ErrorPathNotFound);
+    if (basePath.empty()) throw NotAPiece(FileNamePart(fullPath));
+    const SetLock lock(basePath);
 
     // Checked before any file is touched, so that a set that cannot be joined is refused with
     // every file as it was, and a run that finds no piece creates nothing.
     const FileFacts found = LookUpFile(basePath);
-    if (CheckPieceSet(basePath, found).empty()) return NothingToJoin(receiver);
+    if (CheckPieceSet(basePath, found).empty()) throw PieceNotThere(FileNamePart(fullPath));
 
     // Held from here to the end, so that no other run can join the set meanwhile; the set is
     // checked again as it stands now that no other run can change it.
     bool created = false;
-    BlockFile output = OpenOrCreate(basePath, Sharing::Exclusive, created);
+    BlockFile output = OpenOrCreate(basePath, Sharing::Exclusive, created,
+                                    LookUpFile(MakePieceName(basePath, 1)).permissions);
     // An empty file that was not there a moment ago is one that another run has just created
     // and lost to this one: it is this run's own, as if it had created it.
     if (!created && found.kind == FileKind::Missing && FactsOf(output).length == 0) created = true;
@@ -56,11 +50,14 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     }
     if (pieces.empty()) {
         if (created) Discard(output, basePath);
-        return NothingToJoin(receiver);
+        throw PieceNotThere(FileNamePart(fullPath));
     }
     if (!created && !receiver.OnReplaceExisting(basePath)) return CombineResult::Declined;
     if (created) FlushFolderOf(basePath);
-    else CutFile(output, 0);
+    else {
+        LimitPermissions(output, LookUpFile(pieces.front().name).permissions);
+        CutFile(output, 0);
+    }
     receiver.OnPieceCount(static_cast<std::int32_t>(pieces.size()));
 
     CopyBlock block;
@@ -86,7 +83,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         if (copied != checked.length) throw PieceChanged(FileNamePart(checked.name));
         // The piece goes only once its bytes are on the disk: a power cut loses nothing.
         FlushFile(output);
-        DeletePiece(checked.name);
+        if (std::string reason; !DeletePiece(checked.name, reason)) receiver.OnPieceKept(checked.name, reason);
         joined += copied;
     }
     CloseFile(output);

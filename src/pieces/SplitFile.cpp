@@ -4,6 +4,7 @@
 #include "FileNameHandler.h"
 #include "NameLength.h"
 #include "PieceSet.h"
+#include "SetLock.h"
 #include "SizeText.h"
 #include "failures/Failures.h"
 
@@ -14,18 +15,22 @@ namespace {
 
 // Opens the piece for writing and empties it; never a name that is not a regular file, and
 // never one that leads to the source itself (a link, or a second name of the same file).
-BlockFile CreatePiece(const std::string& name, const std::string& sourcePath, const FileIdentity& source)
+BlockFile CreatePiece(const std::string& name, const std::string& sourcePath, const FileFacts& source)
 {
     // Looked at first, so that a FIFO or a device under the name is not even opened.
     const FileKind found = LookUpFile(name).kind;
+    if (found == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
     if (found != FileKind::Missing && found != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
 
     bool created = false;
-    BlockFile piece = OpenOrCreate(name, Sharing::Shared, created);
+    BlockFile piece = OpenOrCreate(name, Sharing::Shared, created, source.permissions);
     const FileFacts opened = FactsOf(piece);
     if (opened.kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
-    if (opened.identity == source) throw SameFile(FileNamePart(name), FileNamePart(sourcePath));
-    if (!created) CutFile(piece, 0);
+    if (opened.identity == source.identity) throw SameFile(FileNamePart(name), FileNamePart(sourcePath));
+    if (!created) {
+        LimitPermissions(piece, source.permissions);
+        CutFile(piece, 0);
+    }
     return piece;
 }
 
@@ -39,7 +44,8 @@ void RemovePieces(const std::string& sourcePath, std::int32_t count)
 
 bool SplitFile(const std::string& sourcePath, const std::string& sizeText, SplitReceiver& receiver)
 {
-    BlockFile source = OpenExisting(sourcePath);
+    BlockFile source = OpenExisting(sourcePath, Links::Follow);
+    const SetLock lock(sourcePath);
     const FileFacts sourceFacts = FactsOf(source);
     // The split works to the length measured here, however the source changes meanwhile.
     const std::int64_t sourceLength = sourceFacts.length;
@@ -60,7 +66,7 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
         if (readCount == 0) break;
 
         ++ordinal;
-        BlockFile piece = CreatePiece(MakePieceName(sourcePath, ordinal), sourcePath, sourceFacts.identity);
+        BlockFile piece = CreatePiece(MakePieceName(sourcePath, ordinal), sourcePath, sourceFacts);
         std::int64_t pieceBytes = 0;
         while (readCount != 0) {
             block.WriteTo(piece, readCount);

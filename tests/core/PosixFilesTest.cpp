@@ -2,6 +2,7 @@
 // codes, and the special files and symbolic links that may stand under the name of a piece.
 #include "failures/Failures.h"
 #include "pieces/BlockFile.h"
+#include "pieces/FileNameHandler.h"
 #include "pieces/PieceSet.h"
 #include "pieces/PosixErrors.h"
 #include "pieces/SplitFile.h"
@@ -14,6 +15,7 @@
 #include <climits>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,71 +33,198 @@ void MakeSymlink(const std::string& target, const std::string& name)
     ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0) << name;
 }
 
+// What a run refused because of a link leaves: every file of the set's folder and of the folder
+// the links lead into, the targets among them, byte for byte and with its permissions.
+struct Folders {
+    TempFolder set, elsewhere;
+    std::map<std::string, std::string> Snapshot() const
+    {
+        auto snapshot = FolderSnapshot(set.Path());
+        for (const auto& [name, contents] : FolderSnapshot(elsewhere.Path())) snapshot["elsewhere/" + name] = contents;
+        return snapshot;
+    }
+};
+
+std::string LinkMessage(const std::string& name)
+{
+    return name + " is a link: it is not followed, so that no file elsewhere is read or written";
+}
+
 }  // namespace
 
-// A FIFO is refused before it is opened: were it opened, the run would wait for a peer forever.
+// No combine follows a link: a link under the name of a piece or of the output, dangling or
+// not, is refused before any file is touched, and each run ends at once (a time limit fails a
+// loop). A FIFO is refused before it is opened: were it opened, the run would wait forever.
 TEST(PosixFiles, CombineRefusesFifosAndLinks)
 {
     const struct {
         const char* what;
-        std::function<void(const std::string& base)> make;
-        const char* message;
+        std::function<void(const Folders& folders, const std::string& base)> make;
+        std::string message;
     } cases[] = {
-        {"a FIFO as piece 2", [](const std::string& base) { MakeFifo(MakePieceName(base, 2)); },
+        {"a FIFO as piece 2",
+         [](const Folders&, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeFifo(MakePieceName(base, 2));
+         },
          "data.002.split is not a regular file"},
         {"a FIFO as the output",
-         [](const std::string& base) {
+         [](const Folders&, const std::string& base) {
              DeletePiece(base);
              MakeFifo(base);
          },
          "data is not a regular file"},
         {"piece 2 a link to piece 1",
-         [](const std::string& base) { MakeSymlink("data.001.split", MakePieceName(base, 2)); },
-         "data.002.split is the same file as data.001.split"},
+         [](const Folders&, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeSymlink("data.001.split", MakePieceName(base, 2));
+         },
+         LinkMessage("data.002.split")},
+        {"piece 2 a link to another's file of its length",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeSymlink(folders.elsewhere / "private", MakePieceName(base, 2));
+         },
+         LinkMessage("data.002.split")},
+        {"the last piece a link to another's file",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(MakePieceName(base, 3));
+             MakeSymlink(folders.elsewhere / "short", MakePieceName(base, 3));
+         },
+         LinkMessage("data.003.split")},
+        {"a link planted as the next piece",
+         [](const Folders& folders, const std::string& base) {
+             MakeSymlink(folders.elsewhere / "short", MakePieceName(base, 4));
+         },
+         LinkMessage("data.004.split")},
+        {"piece 2 a dangling link",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeSymlink(folders.elsewhere / "none", MakePieceName(base, 2));
+         },
+         LinkMessage("data.002.split")},
+        {"a dangling link as the next piece",
+         [](const Folders&, const std::string& base) { MakeSymlink("nowhere", MakePieceName(base, 4)); },
+         LinkMessage("data.004.split")},
+        {"piece 2 a link to a folder",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeSymlink(folders.elsewhere.Path(), MakePieceName(base, 2));
+         },
+         LinkMessage("data.002.split")},
+        {"the output a link to another's file",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(base);
+             MakeSymlink(folders.elsewhere / "private", base);
+         },
+         LinkMessage("data")},
+        {"the output a dangling link",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(base);
+             MakeSymlink(folders.elsewhere / "none", base);
+         },
+         LinkMessage("data")},
         {"the output a link to piece 1",
-         [](const std::string& base) {
+         [](const Folders&, const std::string& base) {
              DeletePiece(base);
              MakeSymlink("data.001.split", base);
          },
-         "data.001.split is the same file as data"},
+         LinkMessage("data")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
-        const std::string base = folder / "data";
+        Folders folders;
+        WriteWholeFile(folders.elsewhere / "private", "secret 789");
+        WriteWholeFile(folders.elsewhere / "short", "priv!");
+        ::chmod((folders.elsewhere / "private").c_str(), 0600);
+        const std::string base = folders.set / "data";
         WriteWholeFile(base, "the original");
         WriteWholeFile(MakePieceName(base, 1), "0123456789");
-        WriteWholeFile(MakePieceName(base, 3), "01234");
-        c.make(base);
-        if (!PieceExists(MakePieceName(base, 2))) WriteWholeFile(MakePieceName(base, 2), "0123456789");
-        ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 1), c.message);
+        WriteWholeFile(MakePieceName(base, 2), "0123456789");
+        WriteWholeFile(MakePieceName(base, 3), "0123456789");
+        c.make(folders, base);
+        const auto before = folders.Snapshot();
+        WithinSeconds(10, [&] { ExpectRefusedUntouched(folders.set.Path(), MakePieceName(base, 1), c.message); });
+        EXPECT_EQ(folders.Snapshot(), before);
     }
 }
 
-// A split never writes through a link to its source, nor opens a fifo.
+// A hard link is a file of its own, with the same standing under each of its names: a piece
+// that is one is joined, and the file under its other name stays as it was.
+TEST(PosixFiles, CombineJoinsAHardLinkedPiece)
+{
+    Folders folders;
+    const std::string base = folders.set / "data";
+    WriteWholeFile(MakePieceName(base, 1), "0123456789");
+    WriteWholeFile(folders.elsewhere / "copy", "abcde");
+    MakeHardLink(folders.elsewhere / "copy", MakePieceName(base, 2));
+    const auto elsewhere = FolderSnapshot(folders.elsewhere.Path());
+    Recorder recorder;
+    EXPECT_EQ(CombinePieces(MakePieceName(base, 1), recorder), CombineResult::Done);
+    EXPECT_EQ(FolderContents(folders.set.Path()), (std::map<std::string, std::string>{{"data", "0123456789abcde"}}));
+    EXPECT_EQ(FolderSnapshot(folders.elsewhere.Path()), elsewhere);
+}
+
+// A split never writes through a link, dangling or not, nor opens a FIFO: refused before a byte
+// is written, with every file, the link's target and the source as they were.
 TEST(PosixFiles, SplitAvoidsLinksAndFifos)
 {
     const struct {
         const char* what;
-        std::function<void(const std::string& source)> make;
-        const char* message;
+        std::function<void(const Folders& folders, const std::string& source)> make;
+        std::string message;
     } cases[] = {
         {"piece 1 a link to the source",
-         [](const std::string& source) { MakeSymlink("data", MakePieceName(source, 1)); },
-         "data.001.split is the same file as data"},
-        {"piece 2 a FIFO", [](const std::string& source) { MakeFifo(MakePieceName(source, 2)); },
-         "data.002.split is not a regular file"},
+         [](const Folders&, const std::string& source) { MakeSymlink("data", MakePieceName(source, 1)); },
+         LinkMessage("data.001.split")},
+        {"piece 1 a link into another folder",
+         [](const Folders& folders, const std::string& source) {
+             MakeSymlink("../" + FileNamePart(folders.elsewhere.Path()) + "/thesis", MakePieceName(source, 1));
+         },
+         LinkMessage("data.001.split")},
+        {"piece 1 a dangling link",
+         [](const Folders& folders, const std::string& source) {
+             MakeSymlink(folders.elsewhere / "new", MakePieceName(source, 1));
+         },
+         LinkMessage("data.001.split")},
+        {"piece 1 a link to a folder",
+         [](const Folders& folders, const std::string& source) {
+             MakeSymlink(folders.elsewhere.Path(), MakePieceName(source, 1));
+         },
+         LinkMessage("data.001.split")},
+        {"piece 1 a FIFO", [](const Folders&, const std::string& source) { MakeFifo(MakePieceName(source, 1)); },
+         "data.001.split is not a regular file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
-        const std::string source = folder / "data";
-        const std::string bytes = PatternBytes(3000, 6);
-        WriteWholeFile(source, bytes);
-        c.make(source);
-        ExpectSplitRefused(source, c.message);
-        EXPECT_EQ(ReadWholeFile(source), bytes);
-        EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
+        Folders folders;
+        WriteWholeFile(folders.elsewhere / "thesis", "four years of work");
+        const std::string source = folders.set / "data";
+        WriteWholeFile(source, PatternBytes(3000, 6));
+        c.make(folders, source);
+        const auto before = folders.Snapshot();
+        WithinSeconds(10, [&] { ExpectSplitRefused(source, c.message); });
+        EXPECT_EQ(folders.Snapshot(), before);
+    }
+}
+
+// A link under the name of a later piece stops the split there: what it leads to is never
+// written, and the split ends at once.
+TEST(PosixFiles, SplitStopsAtALaterLink)
+{
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        Folders folders;
+        if (!dangling) WriteWholeFile(folders.elsewhere / "thesis", "four years of work");
+        const std::string source = folders.set / "data";
+        WriteWholeFile(source, PatternBytes(3000, 6));
+        MakeSymlink(folders.elsewhere / "thesis", MakePieceName(source, 2));
+        const auto elsewhere = FolderSnapshot(folders.elsewhere.Path());
+        WithinSeconds(10, [&] { ExpectSplitRefused(source, LinkMessage("data.002.split")); });
+        EXPECT_EQ(FolderSnapshot(folders.elsewhere.Path()), elsewhere);
+        EXPECT_EQ(FolderContents(folders.set.Path())["data.002.split"],
+                  "<link to " + folders.elsewhere / "thesis" + ">");
+        EXPECT_EQ(ReadWholeFile(source), PatternBytes(3000, 6));
     }
 }
 

@@ -365,7 +365,7 @@ TEST(CombineDialogRun, TwoRunsJoinTheSetOnce)
         const HWND box = runs[other]->MessageBoxes().front();
         const std::string refusal = MessageText(box);
         EXPECT_TRUE(
-            std::regex_match(refusal, std::regex(R"(data is in use: it is being joined already, or another )"
+            std::regex_match(refusal, std::regex(R"(data is in use: it is being split or joined already, or another )"
                                                  R"(program holds it\.|The set is incomplete: data\.\d{3}\.split )"
                                                  R"(is missing\.)")))
             << refusal;
@@ -401,7 +401,7 @@ TEST(CombineDialogRun, OtherRunFindsOutputHeld)
     const int asker = GetDlgItem(first.MessageBoxes().front(), IDYES) ? 0 : 1, refuser = 1 - asker;
     const HWND question = runs[asker]->MessageBoxes().front(), refusal = runs[refuser]->MessageBoxes().front();
     ASSERT_TRUE(GetDlgItem(question, IDYES)) << "neither run asks";
-    EXPECT_EQ(MessageText(refusal), "data is in use: it is being joined already, or another program holds it.");
+    EXPECT_EQ(MessageText(refusal), "data is in use: it is being split or joined already, or another program holds it.");
     EXPECT_EQ(Buttons(refusal), (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}}));
 
     Click(GetDlgItem(refusal, IDOK));
