@@ -7,12 +7,14 @@
 #include "pieces/PosixErrors.h"
 #include "pieces/SplitFile.h"
 
+#include "ChildProcess.h"
 #include "ExpectInOutError.h"
 #include "Refusals.h"
 #include "TestFiles.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -323,4 +325,113 @@ TEST(PosixFiles, OutOfFileHandles)
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(code, 4u);
     EXPECT_EQ(message, "Cannot open “file”: Too many open files");
+}
+
+// Pieces are created with the source's permission bits, and the joined file with those of
+// piece 1: from the first byte on, not changed afterwards. A file replaced after Yes loses any
+// permission the pieces lack, and gains none.
+TEST(PosixFiles, PermissionsKeptFromTheFirstByte)
+{
+    const mode_t savedMask = ::umask(022);
+    for (const mode_t mode : {0600, 0640, 0604, 0700, 0755}) {
+        SCOPED_TRACE(mode);
+        TempFolder folder;
+        const std::string base = folder / "data";
+        const std::string bytes = PatternBytes(2 * 1024 + 10, 3);
+        WriteWholeFile(base, bytes);
+        ::chmod(base.c_str(), mode);
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "%04o", static_cast<unsigned>(mode));
+
+        class Watcher : public SplitReceiver, public Recorder {
+        public:
+            bool OnSplitProgress(std::int64_t, std::int64_t) override
+            {
+                if (seen.empty()) seen = ModeOf(watched);
+                return true;
+            }
+            void OnPieceStarted(std::int32_t position) override
+            {
+                if (position == 2) seen = ModeOf(watched);
+            }
+            std::string watched, seen;
+        } watcher;
+        watcher.watched = MakePieceName(base, 1);
+        SplitFile(base, "1", watcher);
+        EXPECT_EQ(watcher.seen, expected) << "piece 1 after its first block";
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(ModeOf(MakePieceName(base, k)), expected) << k;
+
+        DeletePiece(base);
+        watcher.watched = base;
+        watcher.seen.clear();
+        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), watcher), CombineResult::Done);
+        EXPECT_EQ(watcher.seen, expected) << "the output after piece 1";
+        EXPECT_EQ(ModeOf(base), expected);
+        EXPECT_EQ(ReadWholeFile(base), bytes);
+    }
+
+    const struct {
+        mode_t existing, pieces, after;
+    } replaced[] = {{0666, 0600, 0600}, {0644, 0640, 0640}, {0600, 0644, 0600}, {0640, 0604, 0600}};
+    for (const auto& r : replaced) {
+        SCOPED_TRACE(r.existing);
+        TempFolder folder;
+        const std::string base = folder / "data";
+        WriteWholeFile(base, "the original");
+        ::chmod(base.c_str(), r.existing);
+        WriteWholeFile(MakePieceName(base, 1), "0123456789");
+        ::chmod(MakePieceName(base, 1).c_str(), r.pieces);
+        Recorder yes;
+        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), yes), CombineResult::Done);
+        char after[8];
+        std::snprintf(after, sizeof after, "%04o", static_cast<unsigned>(r.after));
+        EXPECT_EQ(ModeOf(base), after);
+    }
+    ::umask(savedMask);
+}
+
+// The combine run by another user, in a folder shared with a user who planted a link to that
+// user's private file as the next piece: refused, the private file unread and unchanged, and
+// no output made. Without the link the same run joins the set, so the setting is real.
+TEST(PosixFiles, PlantedLinkLeavesAnotherUsersFileUnread)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the combine as another user";
+    constexpr const char* Victim = "65534";
+    const auto asVictim = [&](const std::string& path) {
+        if (::chown(path.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "cannot give " << path << " to the user";
+    };
+    TempFolder shared, home;
+    ::chmod(shared.Path().c_str(), 0777);
+    ::chmod(home.Path().c_str(), 0700);
+    asVictim(home.Path());
+    const std::string secret = "the victim's private notes";
+    WriteWholeFile(home / "private", secret);
+    ::chmod((home / "private").c_str(), 0600);
+    asVictim(home / "private");
+    const std::string base = shared / "o";
+    std::string joined;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string bytes = PatternBytes(26, static_cast<std::uint32_t>(k));
+        WriteWholeFile(MakePieceName(base, k), bytes);
+        asVictim(MakePieceName(base, k));
+        joined += bytes;
+    }
+    MakeSymlink(home / "private", MakePieceName(base, 4));
+
+    const auto sharedBefore = FolderSnapshot(shared.Path());
+    const auto homeBefore = FolderSnapshot(home.Path());
+    const auto combine = [&] {
+        ChildProcess run("/usr/bin/setpriv", {"--reuid", Victim, "--regid", Victim, "--clear-groups", CORE_RUN,
+                                              "combine", MakePieceName(base, 1)});
+        return run.Wait();
+    };
+    EXPECT_EQ(combine(), 1);
+    EXPECT_EQ(FolderSnapshot(shared.Path()), sharedBefore);
+    EXPECT_EQ(FolderSnapshot(home.Path()), homeBefore);
+    EXPECT_FALSE(PieceExists(base));
+
+    DeletePiece(MakePieceName(base, 4));
+    EXPECT_EQ(combine(), 0);
+    EXPECT_EQ(ReadWholeFile(base), joined);
+    EXPECT_EQ(FolderSnapshot(home.Path()), homeBefore);
 }
