@@ -44,8 +44,8 @@ void RemovePieces(const std::string& sourcePath, std::int32_t count)
 
 bool SplitFile(const std::string& sourcePath, const std::string& sizeText, SplitReceiver& receiver)
 {
-    BlockFile source = OpenExisting(sourcePath, Links::Follow);
     const SetLock lock(sourcePath);
+    BlockFile source = OpenExisting(sourcePath, Links::Follow);
     const FileFacts sourceFacts = FactsOf(source);
     // The split works to the length measured here, however the source changes meanwhile.
     const std::int64_t sourceLength = sourceFacts.length;

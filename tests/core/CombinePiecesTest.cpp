@@ -144,7 +144,8 @@ TEST(CombinePieces, NoPieceIsAFailureNamingTheFile)
         SCOPED_TRACE(c.given);
         TempFolder folder;
         WriteWholeFile(folder / "report.doc", "the original");
-        WriteWholeFile(folder / "report.doc.001.SPLIT", "a piece in name only");
+        // Only where it is named: a system that ignores case takes it for report.doc.001.split.
+        if (std::string(c.given) == "report.doc.001.SPLIT") WriteWholeFile(folder / c.given, "a piece in name only");
         ExpectRefusedUntouched(folder.Path(), folder / c.given, c.message);
     }
 }

@@ -278,7 +278,7 @@ TEST(PosixFiles, SplitNamesFailedStepAndFile)
         std::uint32_t code;
         std::string message;
     } cases[] = {
-        {folder / "missing/report.doc", 3, "Cannot open “report.doc”: No such file or directory"},
+        {folder / "missing/report.doc", 3, "Cannot lock the pieces of “report.doc”: No such file or directory"},
         // Refused before the piece is created: no file step has failed, so there is no code.
         {folder / longName, 0,
          "The pieces of " + longName +
