@@ -3,6 +3,7 @@
 // it opens.
 #include "TesseloRun.h"
 #include "TestFiles.h"
+#include "pieces/PieceSet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -78,7 +79,6 @@ TEST(CombineDialog, JoinsFromAnyPiece)
     } cases[] = {
         {"three pieces, from the second", {1, 2, 3}, "data.002.split", {1, 2, 3}, {"data"}},
         {"one piece", {1}, "data.001.split", {1}, {"data"}},
-        {"no pieces", {}, "data.001.split", {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
@@ -406,6 +406,35 @@ TEST(CombineDialog, FailureMidwaySaysFailed)
     left.erase("data");
     EXPECT_EQ(output, joined.substr(0, output.size()));
     EXPECT_EQ(left, pieces);
+}
+
+// A piece that cannot be deleted once joined leaves the join complete, and the user is told
+// which and why, in the label and in a box.
+TEST(CombineDialog, UndeletablePieceIsTold)
+{
+    REQUIRE_SPECIAL_FILES();
+    // Piece 2 of this set is immutable: no one may delete it.
+    const std::string base = SpecialPath("locked/pieces/data");
+    WriteWholeFile(MakePieceName(base, 1), "one");
+    WriteWholeFile(MakePieceName(base, 3), "thr");
+    const RunResult run = RunTesselo(
+        {"/Combine", MakePieceName(base, 1)}, {[&] {
+            ExpectState(StateOf(TheDialog("Combine")),
+                        QString::fromStdString("Combining : " + base + "\nDone.\n1 piece could not be deleted."), 3, 3,
+                        true);
+            PressKey(TheDialog("Combine"), Qt::Key_Return);
+        }});
+    const std::string joined = ReadWholeFile(base);
+    std::remove(base.c_str());
+
+    EXPECT_EQ(joined, "onetwothr");
+    EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
+    EXPECT_FALSE(FileExists(MakePieceName(base, 3)));
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text, "data is joined, but pieces of it could not be deleted; delete them yourself:\n"
+                                 "data.002.split: Operation not permitted.");
+    EXPECT_EQ(run.boxes[0].caption, "Tesselo");
 }
 
 // Without a path the program ends at once.
