@@ -25,6 +25,8 @@ bool SameFile(const struct stat& a, const struct stat& b)
     struct stat info {};
     if (error == ELOOP && ::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
         throw LinkNotFollowed(FileNamePart(name));
+    // The lock's name is shorter than any piece's: the pieces' names would not fit either.
+    if (error == ENAMETOOLONG) throw PieceNamesTooLong(FileNamePart(basePath));
     throw FileStepFailure("lock the pieces of", error, basePath);
 }
 

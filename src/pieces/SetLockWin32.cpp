@@ -16,6 +16,8 @@ SetLock::SetLock(const std::string& basePath) : name_(SetLockName(basePath))
     if (handle == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
         if (error == ERROR_SHARING_VIOLATION) throw FileInUse(FileNamePart(basePath));
+        // The lock's name is shorter than any piece's: the pieces' names would not fit either.
+        if (error == ERROR_FILENAME_EXCED_RANGE) throw PieceNamesTooLong(FileNamePart(basePath));
         throw EInOutError(error);
     }
     handle_ = reinterpret_cast<std::intptr_t>(handle);
