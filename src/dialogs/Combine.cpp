@@ -1,6 +1,7 @@
 #include "Combine.h"
 
 #include "About.h"
+#include "failures/Failures.h"
 #include "pieces/FileNameHandler.h"
 #include "toolkit/Application.h"
 
@@ -66,6 +67,8 @@ void TfrmCombine::FormShow()
     }
     cmdOK.SetEnabled(true);
     cmdAbout.SetEnabled(true);
+    // The join is complete; the box tells which pieces are left, and why.
+    if (!kept_.empty()) Application::ShowFailure(PiecesKept(FileNamePart(base_), kept_));
 }
 
 CombineResult TfrmCombine::CombineShowingProgress()
@@ -95,6 +98,7 @@ void TfrmCombine::cmdAboutClick()
 // The window is on the screen while the pieces are copied, and shows how far the join is.
 void TfrmCombine::OnCombineStart(const std::string& basePath)
 {
+    base_ = basePath;
     lblCombine.SetText("Combining : " + basePath);
     Application::KeepDisplayUpToDate();
 }
@@ -132,9 +136,15 @@ bool TfrmCombine::OnPieceProgress(std::int64_t copied, std::int64_t length)
     return !stopRequested_;
 }
 
+void TfrmCombine::OnPieceKept(const std::string& piece, const std::string& reason)
+{
+    kept_.emplace_back(FileNamePart(piece), reason);
+}
+
 void TfrmCombine::OnCombineDone()
 {
     pgbCombine.SetMax(count_);
     pgbCombine.SetPosition(count_);
     AddLastLine("Done.");
+    if (!kept_.empty()) AddLastLine(PiecesKeptLine(kept_.size()));
 }

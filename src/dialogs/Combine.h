@@ -5,6 +5,9 @@
 #include "pieces/CombinePieces.h"
 #include "toolkit/Form.h"
 
+#include <utility>
+#include <vector>
+
 extern const FormLayout CombineLayout;
 
 class TfrmCombine : public Form, private CombineReceiver {
@@ -36,9 +39,13 @@ private:
     void OnPieceCount(std::int32_t count) override;
     void OnPieceStarted(std::int32_t position) override;
     bool OnPieceProgress(std::int64_t copied, std::int64_t length) override;
+    void OnPieceKept(const std::string& piece, const std::string& reason) override;
     void OnCombineDone() override;
 
     bool stopRequested_ = false;
     std::int32_t count_ = 0;
     std::int32_t position_ = 0;
+    // The pieces that stayed after their bytes were joined, with the system's words for why.
+    std::vector<std::pair<std::string, std::string>> kept_;
+    std::string base_;
 };

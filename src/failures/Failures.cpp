@@ -119,7 +119,48 @@ Exception NotARegularFile(const std::string& name)
 
 Exception FileInUse(const std::string& name)
 {
-    return Exception(name + " is in use: it is being joined already, or another program holds it");
+    return Exception(name + " is in use: it is being split or joined already, or another program holds it");
+}
+
+Exception LinkNotFollowed(const std::string& name)
+{
+    return Exception(name + " is a link: it is not followed, so that no file elsewhere is read or written");
+}
+
+Exception NotAPiece(const std::string& name)
+{
+    return Exception(name +
+                     " is not a piece: the name of a piece ends in a number and .split, as in report.doc.001.split");
+}
+
+Exception PieceNotThere(const std::string& name)
+{
+    return Exception(name + " is not there, nor any other piece of its set");
+}
+
+Exception PiecesKept(const std::string& joined, const std::vector<std::pair<std::string, std::string>>& kept)
+{
+    // At most this many runs are named; the rest are counted.
+    constexpr std::size_t ShownRuns = 5;
+    std::string message = joined + " is joined, but pieces of it could not be deleted; delete them yourself:";
+    std::size_t runs = 0, first = 0;
+    for (std::size_t i = 1; i <= kept.size(); ++i) {
+        if (i < kept.size() && kept[i].second == kept[first].second) continue;
+        if (++runs > ShownRuns) {
+            message += "\nand " + std::to_string(kept.size() - first) + " more";
+            break;
+        }
+        message += "\n" + kept[first].first;
+        if (i - 1 > first) message += " to " + kept[i - 1].first;
+        message += ": " + kept[first].second;
+        first = i;
+    }
+    return Exception(message);
+}
+
+std::string PiecesKeptLine(std::size_t count)
+{
+    return count == 1 ? "1 piece could not be deleted." : std::to_string(count) + " pieces could not be deleted.";
 }
 
 Exception PieceDamaged(const std::string& piece)

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 class Exception : public std::runtime_error {
 public:
@@ -84,6 +86,17 @@ Exception PieceLengthChanged(const std::string& piece);
 Exception SplitUnfinished(const std::string& source);
 Exception CheckFileUnreadable(const std::string& checkFile);
 Exception NotTheJoinedStart(const std::string& output, const std::string& firstMissing, const std::string& lastMissing);
+// A name that leads elsewhere through a symbolic link (on Windows a reparse point of a link).
+Exception LinkNotFollowed(const std::string& name);
+// A name that has not the form of a piece: no dot, ordinal and ".split" at its end.
+Exception NotAPiece(const std::string& name);
+// A name of the form of a piece, of whose set no piece is there.
+Exception PieceNotThere(const std::string& name);
+// The pieces that stayed after a complete join (each with the system's words for why), as one
+// message that names the joined file and the pieces, runs of the same reason together.
+Exception PiecesKept(const std::string& joined, const std::vector<std::pair<std::string, std::string>>& kept);
+// The label's line for them: "1 piece could not be deleted." or "N pieces could not be deleted."
+std::string PiecesKeptLine(std::size_t count);
 // A path on the command line that the system's code page cannot carry exactly.
 Exception NameNotCarried();
 // A source whose longest piece name the system could not open, so no piece is written.

@@ -16,7 +16,22 @@ enum class Sharing {
     Exclusive,
 };
 
-enum class FileKind { Missing, Regular, Folder, Other };
+enum class Links {
+    // A name that is a link opens the file it leads to: the source the user chose to split.
+    Follow,
+    // A name that is a link is refused with LinkNotFollowed: pieces, and every file written.
+    Refuse,
+};
+
+// A link is a symbolic link (on Windows a symbolic link or a junction), dangling or not; the
+// file layer follows one only where its caller asks it to (Links::Follow).
+enum class FileKind { Missing, Regular, Folder, Link, Other };
+
+// The permission bits of a file (read, write and execute for owner, group and others), as
+// POSIX gives them; Windows files take the permissions their folder passes on instead.
+using Permissions = std::uint32_t;
+// What a file whose permissions are unknown is created with: read and write for its owner.
+constexpr Permissions OwnerOnly = 0600;
 
 // What tells one file from another on the system, whatever names lead to it.
 struct FileIdentity {
@@ -33,6 +48,7 @@ struct FileFacts {
     FileKind kind = FileKind::Missing;
     FileIdentity identity;
     std::int64_t length = 0;
+    Permissions permissions = OwnerOnly;
 };
 
 class BlockFile {
@@ -56,8 +72,9 @@ private:
     std::intptr_t handle_ = ClosedHandle;
     std::string name_;
 
-    friend BlockFile OpenExisting(const std::string& name);
-    friend BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created);
+    friend BlockFile OpenExisting(const std::string& name, Links links);
+    friend BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, Permissions permissions);
+    friend void LimitPermissions(BlockFile& file, Permissions permissions);
     friend void CutFile(BlockFile& file, std::int64_t length);
     friend void MoveTo(BlockFile& file, std::int64_t offset);
     friend std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
@@ -70,10 +87,15 @@ private:
 
 // Opens a file that exists, for reading only, shared for reading, writing and removing. A FIFO or a
 // device is opened without waiting for a peer.
-BlockFile OpenExisting(const std::string& name);
-// Opens a file for reading and writing without changing it, or creates it empty when there is
-// none; created tells which.
-BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created);
+BlockFile OpenExisting(const std::string& name, Links links = Links::Refuse);
+// Opens a file for reading and writing without changing it, or creates it empty with those
+// permissions (less those the user's settings take away) when there is none; created tells
+// which. Never opens or creates anything through a link, dangling or not: a link under the name
+// is refused with LinkNotFollowed.
+BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, Permissions permissions = OwnerOnly);
+// Takes from an existing file every permission it has beyond those given, before anything is
+// written to it, so that bytes are never more open to others than where they came from.
+void LimitPermissions(BlockFile& file, Permissions permissions);
 // Cuts the file to length bytes; the next write or read goes on from there.
 void CutFile(BlockFile& file, std::int64_t length);
 // Puts the place of the next read or write at offset bytes from the start.
@@ -88,19 +110,23 @@ void StartWriteBack(BlockFile& file);
 void FlushFile(BlockFile& file);
 void CloseFile(BlockFile& file);
 
-// What a name leads to, following links, without opening the file for reading or writing, so
-// that a FIFO or a device is never waited on. Never raises: a name that cannot be looked up
-// leads to nothing.
+// What stands under a name, without opening the file for reading or writing, so that a FIFO or
+// a device is never waited on; a link is reported as a link, not followed. Never raises: a name
+// that cannot be looked up leads to nothing.
 FileFacts LookUpFile(const std::string& name);
 // What an open file is.
 FileFacts FactsOf(BlockFile& file);
 
-// True when a file (not a folder) of exactly that name exists. Never raises.
+// True when an entry of exactly that name exists that is not a folder: a link counts, so that
+// a link under a piece's name is seen and refused, not passed over. Never raises.
 bool PieceExists(const std::string& name);
-// Removes the file; true when it was removed. Never raises.
+// Removes the file (a link itself, never what it leads to); true when it was removed. Never
+// raises.
 bool DeletePiece(const std::string& name);
 // Removes the file, or raises the failure that kept it.
 void RemoveFileOrFail(const std::string& name);
+// As DeletePiece; when the file stays, reason holds the system's words for why.
+bool DeletePiece(const std::string& name, std::string& reason);
 // The names of the entries in the folder that holds path; empty when it cannot be listed.
 std::vector<std::string> NamesBeside(const std::string& path);
 // Makes the entry of a file just created in its folder last through a power cut.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -25,10 +26,15 @@ namespace {
 // O_NONBLOCK: a FIFO or a device that slipped in under the name never makes an open wait.
 constexpr int OpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
 
+// Read, write and execute for owner, group and others; never the set-user, set-group or
+// sticky bits, which a piece or a joined file has no use for.
+constexpr mode_t PermissionBits = 0777;
+
 FileKind KindOf(mode_t mode)
 {
     if (S_ISREG(mode)) return FileKind::Regular;
     if (S_ISDIR(mode)) return FileKind::Folder;
+    if (S_ISLNK(mode)) return FileKind::Link;
     return FileKind::Other;
 }
 
@@ -36,7 +42,24 @@ FileFacts FactsFrom(const struct stat& info)
 {
     return {KindOf(info.st_mode),
             {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
-            static_cast<std::int64_t>(info.st_size)};
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<Permissions>(info.st_mode & PermissionBits)};
+}
+
+bool IsLink(const std::string& name)
+{
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Raises the failure of an open that did not follow a link: a name that is a link is refused
+// as one; anything else (too many links among the folders above it) in the system's words.
+[[noreturn]] void RaiseOpenFailure(const char* step, const std::string& name)
+{
+    const int error = errno;
+    if (error == ELOOP && IsLink(name)) throw LinkNotFollowed(FileNamePart(name));
+    errno = error;
+    RaiseLastError(step, name);
 }
 
 std::string FolderOf(const std::string& path)
@@ -49,10 +72,10 @@ std::string FolderOf(const std::string& path)
 
 }  // namespace
 
-BlockFile OpenExisting(const std::string& name)
+BlockFile OpenExisting(const std::string& name, Links links)
 {
-    const int fd = ::open(name.c_str(), O_RDONLY | OpenFlags);
-    if (fd < 0) RaiseLastError("open", name);
+    const int fd = ::open(name.c_str(), O_RDONLY | OpenFlags | (links == Links::Refuse ? O_NOFOLLOW : 0));
+    if (fd < 0) RaiseOpenFailure("open", name);
     BlockFile file(fd, name);
     // A folder opens for reading here, but is no file to read, as on Windows.
     if (FactsOf(file).kind == FileKind::Folder) {
@@ -62,27 +85,41 @@ BlockFile OpenExisting(const std::string& name)
     return file;
 }
 
-BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created)
+BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, Permissions permissions)
 {
-    int fd;
-    const char* step;
-    for (;;) {
+    // O_EXCL creates nothing where a link stands, dangling or not, and O_NOFOLLOW opens none:
+    // each open ends at once, and a name that is removed and made again between the two opens,
+    // over and over, is tried a few times only.
+    constexpr int Tries = 8;
+    int fd = -1;
+    const char* step = "create";
+    for (int tries = 0; tries < Tries; ++tries) {
         step = "create";
-        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, 0666);
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, static_cast<mode_t>(permissions));
         created = fd >= 0;
         if (created || errno != EEXIST) break;
         step = "open";
-        fd = ::open(name.c_str(), O_RDWR | OpenFlags);
+        fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | OpenFlags);
         if (fd >= 0 || errno != ENOENT) break;
-        // Removed between the two opens: try to create it again.
     }
-    if (fd < 0) RaiseLastError(step, name);
+    if (fd < 0) RaiseOpenFailure(step, name);
     BlockFile file(fd, name);
     if (sharing == Sharing::Exclusive && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) throw FileInUse(FileNamePart(name));
         RaiseLastError("lock", name);
     }
     return file;
+}
+
+void LimitPermissions(BlockFile& file, Permissions permissions)
+{
+    const int fd = static_cast<int>(file.handle_);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) RaiseLastError("examine", file.name_);
+    const mode_t current = info.st_mode & PermissionBits;
+    if ((current & ~static_cast<mode_t>(permissions)) == 0) return;
+    if (::fchmod(fd, current & static_cast<mode_t>(permissions)) != 0)
+        RaiseLastError("change the permissions of", file.name_);
 }
 
 void CutFile(BlockFile& file, std::int64_t length)
@@ -152,14 +189,14 @@ void BlockFile::Release(std::intptr_t handle) noexcept
 FileFacts LookUpFile(const std::string& name)
 {
     struct stat info {};
-    if (::stat(name.c_str(), &info) != 0) return {};
+    if (::lstat(name.c_str(), &info) != 0) return {};
     return FactsFrom(info);
 }
 
 bool PieceExists(const std::string& name)
 {
     struct stat info {};
-    return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+    return ::lstat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 bool DeletePiece(const std::string& name)
@@ -170,6 +207,13 @@ bool DeletePiece(const std::string& name)
 void RemoveFileOrFail(const std::string& name)
 {
     if (::unlink(name.c_str()) != 0) RaiseLastError("remove", name);
+}
+
+bool DeletePiece(const std::string& name, std::string& reason)
+{
+    if (DeletePiece(name)) return true;
+    reason = std::strerror(errno);
+    return false;
 }
 
 std::vector<std::string> NamesBeside(const std::string& path)

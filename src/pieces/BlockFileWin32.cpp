@@ -25,12 +25,27 @@ DWORD TransferCount(std::size_t count)
     return static_cast<DWORD>(count);
 }
 
+// A reparse point that stands for another name: a symbolic link or a junction. Others (a file
+// kept in the cloud or by deduplication) are files of their own, opened through their filter.
+bool IsLinkTag(DWORD attributes, DWORD tag)
+{
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag);
+}
+
+bool IsLinkHandle(HANDLE handle)
+{
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (!GetFileInformationByHandleEx(handle, FileAttributeTagInfo, &info, sizeof info)) RaiseLastError();
+    return IsLinkTag(info.FileAttributes, info.ReparseTag);
+}
+
 FileFacts FactsOfHandle(HANDLE handle)
 {
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(handle, &info)) RaiseLastError();
     FileFacts facts;
-    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) facts.kind = FileKind::Folder;
+    if (IsLinkHandle(handle)) facts.kind = FileKind::Link;
+    else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) facts.kind = FileKind::Folder;
     else if (GetFileType(handle) == FILE_TYPE_DISK) facts.kind = FileKind::Regular;
     else facts.kind = FileKind::Other;
     facts.identity = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
@@ -47,6 +62,23 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, separator);
 }
 
+// Opens the name as itself (open with FILE_FLAG_OPEN_REPARSE_POINT) and refuses a link; a
+// reparse point of another kind is opened again through its filter (open without the flag), as
+// long as that is still the same file, so that its contents are read and not its stand-in.
+template <typename Open>
+BlockFile OpenNotFollowing(const std::string& name, Open open)
+{
+    BlockFile itself = open(FILE_FLAG_OPEN_REPARSE_POINT);
+    const FileFacts facts = FactsOf(itself);
+    if (facts.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
+    const DWORD attributes = GetFileAttributesA(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) return itself;
+    itself = BlockFile();
+    BlockFile file = open(0);
+    if (!(FactsOf(file).identity == facts.identity)) throw LinkNotFollowed(FileNamePart(name));
+    return file;
+}
+
 // Removes a read-only file by clearing its attribute first; puts the attribute back when the
 // file still cannot be removed.
 bool DeleteReadOnly(const std::string& name)
@@ -61,29 +93,41 @@ bool DeleteReadOnly(const std::string& name)
 
 }  // namespace
 
-BlockFile OpenExisting(const std::string& name)
+BlockFile OpenExisting(const std::string& name, Links links)
 {
     // Others may even remove a name of the file meanwhile, as on POSIX systems: the split that
     // replaces an earlier set removes a piece that may be a second name of its source.
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-    return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
+    const auto open = [&](DWORD flags) {
+        const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
+        return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
+    };
+    if (links == Links::Follow) return open(0);
+    return OpenNotFollowing(name, open);
 }
 
-BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created)
+BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, Permissions)
 {
     const DWORD share = sharing == Sharing::Exclusive ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE;
-    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-        if (sharing == Sharing::Exclusive && GetLastError() == ERROR_SHARING_VIOLATION)
-            throw FileInUse(FileNamePart(name));
-        RaiseLastError();
-    }
-    created = GetLastError() != ERROR_ALREADY_EXISTS;
-    return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
+    // OPEN_ALWAYS opens a link under the name, dangling or not, as itself: nothing is created
+    // where it leads, and it is refused.
+    const auto open = [&](DWORD flags) {
+        const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr, OPEN_ALWAYS,
+                                          FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (sharing == Sharing::Exclusive && GetLastError() == ERROR_SHARING_VIOLATION)
+                throw FileInUse(FileNamePart(name));
+            RaiseLastError();
+        }
+        created = GetLastError() != ERROR_ALREADY_EXISTS;
+        return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
+    };
+    return OpenNotFollowing(name, open);
 }
+
+// Windows files take the permissions that their folder passes on.
+void LimitPermissions(BlockFile&, Permissions) {}
 
 void CutFile(BlockFile& file, std::int64_t length)
 {
@@ -137,15 +181,18 @@ void BlockFile::Release(std::intptr_t handle) noexcept
     CloseHandle(Win32Handle(handle));
 }
 
-// Opened for no access at all, which neither waits on a device nor takes any sharing away.
+// Opened as itself for no access at all, which neither follows a link, nor waits on a device,
+// nor takes any sharing away.
 FileFacts LookUpFile(const std::string& name)
 {
     const DWORD attributes = GetFileAttributesA(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return {};
     FileFacts facts;
-    facts.kind = attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder : FileKind::Regular;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) facts.kind = FileKind::Link;
+    else facts.kind = attributes & FILE_ATTRIBUTE_DIRECTORY ? FileKind::Folder : FileKind::Regular;
     const HANDLE handle = CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                      nullptr);
     if (handle == INVALID_HANDLE_VALUE) return facts;
     try {
         facts = FactsOfHandle(handle);
@@ -155,11 +202,13 @@ FileFacts LookUpFile(const std::string& name)
     return facts;
 }
 
-// An exact lookup of the one name: no wildcard in it can make another file answer.
+// An exact lookup of the one name: no wildcard in it can make another file answer. A link to a
+// folder is a link, not a folder.
 bool PieceExists(const std::string& name)
 {
     const DWORD attributes = GetFileAttributesA(name.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+    return attributes != INVALID_FILE_ATTRIBUTES &&
+           (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT));
 }
 
 // A piece another program has open for a moment (another run checking the set) is removed once
@@ -181,6 +230,23 @@ void RemoveFileOrFail(const std::string& name)
 {
     // What keeps the file shows in the error of one more plain try.
     if (!DeletePiece(name) && !DeleteFileA(name.c_str())) RaiseLastError();
+}
+
+bool DeletePiece(const std::string& name, std::string& reason)
+{
+    if (DeletePiece(name)) return true;
+    const DWORD error = GetLastError();
+    char* words = nullptr;
+    const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                            FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, error, 0, reinterpret_cast<char*>(&words), 0, nullptr);
+    reason = length ? std::string(words, length) : "error " + std::to_string(error);
+    LocalFree(words);
+    // The sentence goes on after the system's words: no period or line end of their own.
+    while (!reason.empty() &&
+           (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' '))
+        reason.pop_back();
+    return false;
 }
 
 std::vector<std::string> NamesBeside(const std::string& path)

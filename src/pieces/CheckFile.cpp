@@ -161,13 +161,14 @@ std::string CheckFileTemporaryName(const std::string& basePath)
     return basePath + ".split.new";
 }
 
-void WriteCheckFile(const std::string& basePath, const CheckFacts& facts)
+void WriteCheckFile(const std::string& basePath, const CheckFacts& facts, Permissions permissions)
 {
     const std::string name = CheckFileName(basePath);
     const std::string temporary = CheckFileTemporaryName(basePath);
     bool created = false;
-    BlockFile file = OpenOrCreate(temporary, Sharing::Exclusive, created);
+    BlockFile file = OpenOrCreate(temporary, Sharing::Exclusive, created, permissions);
     try {
+        if (!created) LimitPermissions(file, permissions);
         CutFile(file, 0);
         std::string text = Heading + std::to_string(CheckFileVersion) + "\n" + LengthKey +
                            std::to_string(facts.length) + "\n" + PieceLengthKey + std::to_string(facts.pieceLength) +

@@ -4,6 +4,7 @@
 // every digest once the last piece is written, so a set whose split did not finish shows it.
 #pragma once
 
+#include "BlockFile.h"
 #include "Sha256.h"
 
 #include <cstdint>
@@ -35,8 +36,9 @@ std::string CheckFileName(const std::string& basePath);
 std::string CheckFileTemporaryName(const std::string& basePath);
 
 // Puts the check file of the set under basePath in place whole, or leaves the one there as it
-// was: written under a temporary name, flushed, then renamed.
-void WriteCheckFile(const std::string& basePath, const CheckFacts& facts);
+// was: written under a temporary name, flushed, then renamed. It is made with the permissions
+// given (those of the split's source), never more.
+void WriteCheckFile(const std::string& basePath, const CheckFacts& facts, Permissions permissions);
 
 // The check file of the set under basePath; nothing when there is none. Raises a failure that
 // names it when it is there but cannot be read as the check file of this set.

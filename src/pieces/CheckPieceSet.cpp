@@ -19,6 +19,7 @@ FileFacts OpenedFacts(const std::string& name)
     const FileFacts found = LookUpFile(name);
     // Gone since it was listed (here or at the open below): another run has just joined it.
     if (found.kind == FileKind::Missing) throw IncompletePieceSet(FileNamePart(name));
+    if (found.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
     if (found.kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
     BlockFile piece;
     try {
@@ -58,6 +59,7 @@ CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, c
     } else if (*std::max_element(there.begin(), there.end()) > last) {
         throw IncompletePieceSet(FileNamePart(MakePieceName(basePath, last + 1)));
     }
+    if (target.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(basePath));
     if (target.kind != FileKind::Missing && target.kind != FileKind::Regular)
         throw NotARegularFile(FileNamePart(basePath));
 

@@ -6,22 +6,13 @@
 #include "FileNameHandler.h"
 #include "HashThread.h"
 #include "PieceSet.h"
+#include "SetLock.h"
 #include "StoppedJoin.h"
 #include "failures/Failures.h"
 
 #include <optional>
 
 namespace {
-
-// The code Windows gives for a name with no file part.
-constexpr std::uint32_t ErrorPathNotFound = 3;
-
-CombineResult NothingToJoin(CombineReceiver& receiver)
-{
-    receiver.OnPieceCount(0);
-    receiver.OnCombineDone();
-    return CombineResult::Done;
-}
 
 // Closes the output that this run created and removes it again, as the join does not go ahead.
 void Discard(BlockFile& output, const std::string& basePath)
@@ -42,9 +33,11 @@ bool Continues(const CheckedSet& set, const std::optional<CheckFacts>& facts)
 
 CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
 {
-    const std::string basePath = PieceBasePath(ExpandLongFileName(piecePath));
+    const std::string fullPath = ExpandLongFileName(piecePath);
+    const std::string basePath = BaseOfPiece(fullPath);
     receiver.OnCombineStart(basePath);
-    if (basePath.empty()) throw EInOutError(ErrorPathNotFound);
+    if (basePath.empty()) throw NotAPiece(FileNamePart(fullPath));
+    const SetLock lock(basePath);
 
     // Checked before any file is touched, so that a set that cannot be joined is refused with
     // every file as it was, and a run that finds no piece creates nothing.
@@ -53,29 +46,25 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     const FileFacts found = LookUpFile(basePath);
     const std::string firstPiece = FileNamePart(MakePieceName(basePath, 1));
     CheckedSet set = CheckPieceSet(basePath, found, facts);
-    if (Continues(set, facts) && found.kind == FileKind::Missing) {
-        if (set.pieces.empty()) return NothingToJoin(receiver);
-        throw IncompletePieceSet(firstPiece);
-    }
-    if (set.pieces.empty() && !facts) return NothingToJoin(receiver);
+    // With no piece there, only a check file and the file it proves whole may be left.
+    if (set.pieces.empty() && !(facts && found.kind == FileKind::Regular)) throw PieceNotThere(FileNamePart(fullPath));
+    if (Continues(set, facts) && found.kind == FileKind::Missing) throw IncompletePieceSet(firstPiece);
 
     // Held from here to the end, so that no other run can join the set meanwhile; the set is
     // checked again as it stands now that no other run can change it.
     bool created = false;
-    BlockFile output = OpenOrCreate(basePath, Sharing::Exclusive, created);
+    BlockFile output = OpenOrCreate(basePath, Sharing::Exclusive, created,
+                                    LookUpFile(MakePieceName(basePath, 1)).permissions);
     // An empty file that was not there a moment ago is one that another run has just created
     // and lost to this one: it is this run's own, as if it had created it.
     if (!created && found.kind == FileKind::Missing && FactsOf(output).length == 0) created = true;
     try {
         set = CheckPieceSet(basePath, FactsOf(output), facts);
         if (created && Continues(set, facts) && !set.pieces.empty()) throw IncompletePieceSet(firstPiece);
+        if (set.pieces.empty() && created) throw PieceNotThere(FileNamePart(fullPath));
     } catch (...) {
         if (created) Discard(output, basePath);
         throw;
-    }
-    if (created && set.pieces.empty()) {
-        Discard(output, basePath);
-        return NothingToJoin(receiver);
     }
 
     std::int64_t joined = 0;
@@ -89,9 +78,11 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         CutFile(output, joined);
         FlushFile(output);
         for (const CheckedPiece& piece : set.pieces)
-            if (piece.ordinal <= joinedPieces) DeletePiece(piece.name);
+            if (std::string reason; piece.ordinal <= joinedPieces && !DeletePiece(piece.name, reason))
+                receiver.OnPieceKept(piece.name, reason);
     } else if (!created) {
         if (!receiver.OnReplaceExisting(basePath)) return CombineResult::Declined;
+        LimitPermissions(output, LookUpFile(set.pieces.front().name).permissions);
         CutFile(output, 0);
     } else {
         FlushFolderOf(basePath);
@@ -132,7 +123,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         }
         // The piece goes only once its bytes are on the disk: a power cut loses nothing.
         FlushFile(output);
-        DeletePiece(checked.name);
+        if (std::string reason; !DeletePiece(checked.name, reason)) receiver.OnPieceKept(checked.name, reason);
         joined += copied;
     }
     CloseFile(output);

@@ -9,6 +9,7 @@
 // OnReplaceExisting comes before OnPieceCount when a file stands under the base path already,
 // OnContinueJoin instead when that file is the start of this set's own stopped join; a join
 // that goes on counts its pieces from the first one still to join (OnPieceStarted).
+// OnPieceKept comes right after a piece has been joined, when that piece could not be deleted.
 // A notification not taken is let pass.
 class CombineReceiver {
 public:
@@ -38,6 +39,13 @@ public:
         (void)copied;
         (void)length;
         return true;
+    }
+    // A piece whose bytes are all in the output but that could not be deleted, with the
+    // system's words for why; the join goes on, and is complete once it is done.
+    virtual void OnPieceKept(const std::string& piece, const std::string& reason)
+    {
+        (void)piece;
+        (void)reason;
     }
     virtual void OnCombineDone() {}
 

@@ -1,5 +1,5 @@
 // Path normalisation on POSIX systems: there are no short names, so the result is the
-// absolute path with "." and ".." components resolved by their text, as Windows does.
+// absolute path in the real folder that the system finds for it.
 #include "FileNameHandler.h"
 
 #include "PosixErrors.h"
@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <unistd.h>
 #include <vector>
 
@@ -25,31 +27,25 @@ std::string CurrentFolder()
     return buffer.data();
 }
 
+// The path as the system resolves it, links and ".." among its components included: "link/.."
+// is the folder above the one the link leads to, not the folder that holds the link.
+std::string RealPath(const std::string& path, const std::string& named)
+{
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
+    if (!real) throw FileStepFailure("find the folder of", errno, named);
+    return real.get();
+}
+
 }  // namespace
 
 std::string ExpandLongFileName(const std::string& path)
 {
     const std::string absolute = !path.empty() && path[0] == '/' ? path : CurrentFolder() + "/" + path;
-
-    std::vector<std::string> components;
-    std::size_t start = 0;
-    while (start <= absolute.size()) {
-        std::size_t end = absolute.find('/', start);
-        if (end == std::string::npos) end = absolute.size();
-        const std::string component = absolute.substr(start, end - start);
-        if (component == "..") {
-            if (!components.empty()) components.pop_back();
-        } else if (!component.empty() && component != ".") {
-            components.push_back(component);
-        }
-        start = end + 1;
-    }
-
-    std::string result;
-    for (const std::string& component : components) result += "/" + component;
-    if (result.empty()) result = "/";
-    else if (!path.empty() && path.back() == '/') result += "/";
-    return result;
+    const std::size_t slash = absolute.find_last_of('/');
+    const std::string name = absolute.substr(slash + 1);
+    if (name == "." || name == "..") return RealPath(absolute, absolute);
+    const std::string folder = RealPath(slash == 0 ? "/" : absolute.substr(0, slash), absolute);
+    return (folder == "/" ? "" : folder) + "/" + name;
 }
 
 std::string FileNamePart(const std::string& path)

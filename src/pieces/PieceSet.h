@@ -17,6 +17,11 @@ std::string MakePieceName(const std::string& basePath, std::int32_t ordinal);
 // The piece path less its last PieceSuffixLength characters; empty when nothing is left.
 std::string PieceBasePath(const std::string& piecePath);
 
+// The base path of the set that the piece at piecePath belongs to, found from the piece's own
+// name: the path less its dot, ordinal and ".split", whatever the number of digits of the
+// ordinal. Empty when the name is not one that MakePieceName forms.
+std::string BaseOfPiece(const std::string& piecePath);
+
 // The names of the pieces that exist, from ordinal first up to the first one missing.
 std::vector<std::string> ListPieces(const std::string& basePath, std::int32_t first = 1);
 

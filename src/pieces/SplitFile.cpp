@@ -6,6 +6,7 @@
 #include "HashThread.h"
 #include "NameLength.h"
 #include "PieceSet.h"
+#include "SetLock.h"
 #include "SizeText.h"
 #include "failures/Failures.h"
 
@@ -16,18 +17,22 @@ namespace {
 
 // Opens the piece for writing and empties it; never a name that is not a regular file, and
 // never one that leads to the source itself (a link, or a second name of the same file).
-BlockFile CreatePiece(const std::string& name, const std::string& sourcePath, const FileIdentity& source)
+BlockFile CreatePiece(const std::string& name, const std::string& sourcePath, const FileFacts& source)
 {
     // Looked at first, so that a FIFO or a device under the name is not even opened.
     const FileKind found = LookUpFile(name).kind;
+    if (found == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
     if (found != FileKind::Missing && found != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
 
     bool created = false;
-    BlockFile piece = OpenOrCreate(name, Sharing::Shared, created);
+    BlockFile piece = OpenOrCreate(name, Sharing::Shared, created, source.permissions);
     const FileFacts opened = FactsOf(piece);
     if (opened.kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
-    if (opened.identity == source) throw SameFile(FileNamePart(name), FileNamePart(sourcePath));
-    if (!created) CutFile(piece, 0);
+    if (opened.identity == source.identity) throw SameFile(FileNamePart(name), FileNamePart(sourcePath));
+    if (!created) {
+        LimitPermissions(piece, source.permissions);
+        CutFile(piece, 0);
+    }
     return piece;
 }
 
@@ -44,6 +49,14 @@ bool ReplaceEarlierSet(const std::string& sourcePath, SplitReceiver& receiver)
 {
     const std::vector<std::int32_t> earlier = PieceOrdinalsThere(sourcePath);
     if (earlier.empty()) return true;
+    // An earlier set is plain files: a link or anything else under a piece's name is refused,
+    // naming it, before anything is asked.
+    for (const std::int32_t ordinal : earlier) {
+        const std::string name = MakePieceName(sourcePath, ordinal);
+        const FileKind kind = LookUpFile(name).kind;
+        if (kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
+        if (kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
+    }
     const auto [first, last] = std::minmax_element(earlier.begin(), earlier.end());
     if (!receiver.OnReplaceEarlierSet(FileNamePart(MakePieceName(sourcePath, *first)),
                                       FileNamePart(MakePieceName(sourcePath, *last))))
@@ -58,7 +71,8 @@ bool ReplaceEarlierSet(const std::string& sourcePath, SplitReceiver& receiver)
 
 bool SplitFile(const std::string& sourcePath, const std::string& sizeText, SplitReceiver& receiver)
 {
-    BlockFile source = OpenExisting(sourcePath);
+    const SetLock lock(sourcePath);
+    BlockFile source = OpenExisting(sourcePath, Links::Follow);
     const FileFacts sourceFacts = FactsOf(source);
     // The split works to the length measured here, however the source changes meanwhile.
     CheckFacts facts;
@@ -76,7 +90,7 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
         // earlier piece may be a second name of the source. Opened again, it must be the same.
         CloseFile(source);
         if (!ReplaceEarlierSet(sourcePath, receiver)) return false;
-        source = OpenExisting(sourcePath);
+        source = OpenExisting(sourcePath, Links::Follow);
         const FileFacts reopened = FactsOf(source);
         if (!(reopened.identity == sourceFacts.identity) || reopened.length != sourceFacts.length)
             throw SourceChanged(FileNamePart(sourcePath));
@@ -84,7 +98,7 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
 
     // The check file comes first, with the facts and no digest: a split that does not finish
     // leaves a set that the combine knows for unfinished.
-    WriteCheckFile(sourcePath, facts);
+    WriteCheckFile(sourcePath, facts, sourceFacts.permissions);
     // Only the pieces this run has created are ever removed again.
     std::int32_t ordinal = 0, created = 0;
     try {
@@ -99,7 +113,7 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
             if (readCount == 0) break;
 
             ++ordinal;
-            BlockFile piece = CreatePiece(MakePieceName(sourcePath, ordinal), sourcePath, sourceFacts.identity);
+            BlockFile piece = CreatePiece(MakePieceName(sourcePath, ordinal), sourcePath, sourceFacts);
             created = ordinal;
             std::int64_t pieceBytes = 0;
             while (readCount != 0) {
@@ -122,7 +136,7 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
         // What was written, should the source have shrunk meanwhile.
         facts.length = total;
         facts.count = ordinal;
-        WriteCheckFile(sourcePath, facts);
+        WriteCheckFile(sourcePath, facts, sourceFacts.permissions);
     } catch (...) {
         // A split that fails leaves nothing behind that could pass for a set.
         RemovePieces(sourcePath, created);

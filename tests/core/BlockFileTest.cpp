@@ -95,7 +95,8 @@ TEST(BlockFile, HeldFileIsRefusedToOthers)
         OpenOrCreate(name, Sharing::Exclusive, created);
         FAIL() << "no failure";
     } catch (const Exception& failure) {
-        EXPECT_EQ(failure.Message(), "held.bin is in use: it is being joined already, or another program holds it");
+        EXPECT_EQ(failure.Message(),
+                  "held.bin is in use: it is being split or joined already, or another program holds it");
     }
     CloseFile(holder);
     EXPECT_EQ(ReadWholeFile(name), "held");

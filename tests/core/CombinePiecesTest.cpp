@@ -125,20 +125,30 @@ TEST(CombinePieces, FullBlocksAndOneByteRest)
     EXPECT_EQ(recorder.events.size(), 6u);
 }
 
-// A set with no piece at all touches no file.
-TEST(CombinePieces, NoPieceTouchesNoFile)
+// A name that is no piece, or a set of which no piece is there, is a failure that names the
+// file given, and touches no file.
+TEST(CombinePieces, NoPieceIsAFailureNamingTheFile)
 {
-    TempFolder folder;
-    WriteWholeFile(folder / "report.doc", "the original");
-    Recorder recorder;
-    EXPECT_EQ(CombinePieces(folder / "report.doc.001.split", recorder), CombineResult::Done);
-    EXPECT_EQ(ReadWholeFile(folder / "report.doc"), "the original");
-    const std::vector<std::string> expected = {"start " + folder / "report.doc", "count 0", "done"};
-    EXPECT_EQ(recorder.events, expected);
-
-    Recorder another;
-    CombinePieces(folder / "nothing.bin.001.split", another);
-    EXPECT_FALSE(FileExists(folder / "nothing.bin"));
+    const struct {
+        const char* given;
+        const char* message;
+    } cases[] = {
+        {"report.doc.001.split", "report.doc.001.split is not there, nor any other piece of its set"},
+        {"report.doc.1050.split", "report.doc.1050.split is not there, nor any other piece of its set"},
+        {"nothing.bin.002.split", "nothing.bin.002.split is not there, nor any other piece of its set"},
+        {"report.doc.001.SPLIT", "report.doc.001.SPLIT is not a piece: the name of a piece ends in a number and "
+                                 ".split, as in report.doc.001.split"},
+        {"report.doc", "report.doc is not a piece: the name of a piece ends in a number and .split, as in "
+                       "report.doc.001.split"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.given);
+        TempFolder folder;
+        WriteWholeFile(folder / "report.doc", "the original");
+        // Only where it is named: a system that ignores case takes it for report.doc.001.split.
+        if (std::string(c.given) == "report.doc.001.SPLIT") WriteWholeFile(folder / c.given, "a piece in name only");
+        ExpectRefusedUntouched(folder.Path(), folder / c.given, c.message);
+    }
 }
 
 // An existing file is replaced only when the user says Yes.
@@ -198,7 +208,7 @@ TEST(CombinePieces, SecondJoinIsRefused)
     first.folder = folder.Path();
     first.piece = MakePieceName(base, 3);
     CombinePieces(MakePieceName(base, 1), first);
-    EXPECT_EQ(first.message, "data is in use: it is being joined already, or another program holds it");
+    EXPECT_EQ(first.message, "data is in use: it is being split or joined already, or another program holds it");
     EXPECT_TRUE(first.unchanged);
     EXPECT_EQ(ReadWholeFile(base), joined);
     EXPECT_EQ(first.events.back(), "done");
@@ -236,17 +246,18 @@ TEST(CombinePieces, ChangedPieceIsKept)
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 3)), joined.substr(2000));
 }
 
-// A piece beyond 999 gives the base path its name shows.
-TEST(CombinePieces, BasePathBeyond999)
+// Combined from a piece beyond 999, the whole set is joined.
+TEST(CombinePieces, JoinsFromAPieceBeyond999)
 {
     TempFolder folder;
     const std::string base = folder / "d";
-    MakePieces(base, {1, 1});
+    const std::string joined = MakePieces(base, std::vector<std::size_t>(1050, 1));
     Recorder recorder;
-    CombinePieces(MakePieceName(base, 1000), recorder);
-    EXPECT_EQ(recorder.events.front(), "start " + base + ".");
-    EXPECT_EQ(recorder.events[1], "count 0");
-    EXPECT_TRUE(FileExists(MakePieceName(base, 1)));
+    EXPECT_EQ(CombinePieces(MakePieceName(base, 1050), recorder), CombineResult::Done);
+    EXPECT_EQ(recorder.events.front(), "start " + base);
+    EXPECT_EQ(recorder.events[1], "count 1050");
+    EXPECT_EQ(ReadWholeFile(base), joined);
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"d"});
 }
 
 // An empty base path is refused before any file is touched.
@@ -257,7 +268,13 @@ TEST(CombinePieces, RefusesAnEmptyBasePath)
     const std::string piecePath = root + std::string(".001.split").substr(root.size());
     ASSERT_EQ(ExpandLongFileName(piecePath).size(), PieceSuffixLength);
     Recorder recorder;
-    ExpectInOutError([&] { CombinePieces(piecePath, recorder); }, 3);
+    try {
+        CombinePieces(piecePath, recorder);
+        ADD_FAILURE() << "no failure";
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.Message(), FileNamePart(piecePath) + " is not a piece: the name of a piece ends in a number "
+                                                               "and .split, as in report.doc.001.split");
+    }
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start "});
 }
 

@@ -35,6 +35,43 @@ TEST(PieceBasePath, DropsLastTenCharacters)
     EXPECT_EQ(PieceBasePath(MakePieceName("/d/report", 10000)), "/d/report.1");
 }
 
+// The base of a piece comes from its own name, whatever the number of digits; a name that the
+// split never forms has none.
+TEST(BaseOfPiece, FromTheRealNameOnly)
+{
+    for (const std::int32_t ordinal : {1, 7, 999, 1000, 1050, 20000, 123456, 2147483647}) {
+        SCOPED_TRACE(ordinal);
+        EXPECT_EQ(BaseOfPiece(MakePieceName("/d/report.doc", ordinal)), "/d/report.doc");
+    }
+    EXPECT_EQ(BaseOfPiece("report.doc.001.split"), "report.doc");
+    EXPECT_EQ(BaseOfPiece("a.b.002.split.005.split"), "a.b.002.split");
+    EXPECT_EQ(BaseOfPiece("C:\\Data\\Report.DOC.002.split"), "C:\\Data\\Report.DOC");
+    for (const char* name : {"g.001.SPLIT",
+                             "g.001.Split",
+                             "g.01.split",
+                             "g.1.split",
+                             "g.0001.split",
+                             "g.000.split",
+                             "g.0000.split",
+                             "g.01000.split",
+                             "g.2147483648.split",
+                             "g.99999999999.split",
+                             "g001.split",
+                             "g.0a1.split",
+                             "g..split",
+                             "g.split",
+                             ".split",
+                             "001.split",
+                             "/d/.001.split",
+                             "g.001.split.txt",
+                             "g.001.split ",
+                             "",
+                             "report.doc"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(BaseOfPiece(name), "");
+    }
+}
+
 TEST(ListPieces, StopsAtTheFirstMissingOrdinal)
 {
     TempFolder folder;

@@ -2,18 +2,22 @@
 // codes, and the special files and symbolic links that may stand under the name of a piece.
 #include "failures/Failures.h"
 #include "pieces/BlockFile.h"
+#include "pieces/FileNameHandler.h"
 #include "pieces/PieceSet.h"
 #include "pieces/PosixErrors.h"
 #include "pieces/SplitFile.h"
 
+#include "ChildProcess.h"
 #include "ExpectInOutError.h"
 #include "Refusals.h"
 #include "TestFiles.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,78 +35,198 @@ void MakeSymlink(const std::string& target, const std::string& name)
     ASSERT_EQ(::symlink(target.c_str(), name.c_str()), 0) << name;
 }
 
+// What a run refused because of a link leaves: every file of the set's folder and of the folder
+// the links lead into, the targets among them, byte for byte and with its permissions.
+struct Folders {
+    TempFolder set, elsewhere;
+    std::map<std::string, std::string> Snapshot() const
+    {
+        auto snapshot = FolderSnapshot(set.Path());
+        for (const auto& [name, contents] : FolderSnapshot(elsewhere.Path())) snapshot["elsewhere/" + name] = contents;
+        return snapshot;
+    }
+};
+
+std::string LinkMessage(const std::string& name)
+{
+    return name + " is a link: it is not followed, so that no file elsewhere is read or written";
+}
+
 }  // namespace
 
-// A FIFO is refused before it is opened: were it opened, the run would wait for a peer forever.
+// No combine follows a link: a link under the name of a piece or of the output, dangling or
+// not, is refused before any file is touched, and each run ends at once (a time limit fails a
+// loop). A FIFO is refused before it is opened: were it opened, the run would wait forever.
 TEST(PosixFiles, CombineRefusesFifosAndLinks)
 {
     const struct {
         const char* what;
-        std::function<void(const std::string& base)> make;
-        const char* message;
+        std::function<void(const Folders& folders, const std::string& base)> make;
+        std::string message;
     } cases[] = {
-        {"a FIFO as piece 2", [](const std::string& base) { MakeFifo(MakePieceName(base, 2)); },
+        {"a FIFO as piece 2",
+         [](const Folders&, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeFifo(MakePieceName(base, 2));
+         },
          "data.002.split is not a regular file"},
         {"a FIFO as the output",
-         [](const std::string& base) {
+         [](const Folders&, const std::string& base) {
              DeletePiece(base);
              MakeFifo(base);
          },
          "data is not a regular file"},
         {"piece 2 a link to piece 1",
-         [](const std::string& base) { MakeSymlink("data.001.split", MakePieceName(base, 2)); },
-         "data.002.split is the same file as data.001.split"},
+         [](const Folders&, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeSymlink("data.001.split", MakePieceName(base, 2));
+         },
+         LinkMessage("data.002.split")},
+        {"piece 2 a link to another's file of its length",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeSymlink(folders.elsewhere / "private", MakePieceName(base, 2));
+         },
+         LinkMessage("data.002.split")},
+        {"the last piece a link to another's file",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(MakePieceName(base, 3));
+             MakeSymlink(folders.elsewhere / "short", MakePieceName(base, 3));
+         },
+         LinkMessage("data.003.split")},
+        {"a link planted as the next piece",
+         [](const Folders& folders, const std::string& base) {
+             MakeSymlink(folders.elsewhere / "short", MakePieceName(base, 4));
+         },
+         LinkMessage("data.004.split")},
+        {"piece 2 a dangling link",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeSymlink(folders.elsewhere / "none", MakePieceName(base, 2));
+         },
+         LinkMessage("data.002.split")},
+        {"a dangling link as the next piece",
+         [](const Folders&, const std::string& base) { MakeSymlink("nowhere", MakePieceName(base, 4)); },
+         LinkMessage("data.004.split")},
+        {"piece 2 a link to a folder",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(MakePieceName(base, 2));
+             MakeSymlink(folders.elsewhere.Path(), MakePieceName(base, 2));
+         },
+         LinkMessage("data.002.split")},
+        {"the output a link to another's file",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(base);
+             MakeSymlink(folders.elsewhere / "private", base);
+         },
+         LinkMessage("data")},
+        {"the output a dangling link",
+         [](const Folders& folders, const std::string& base) {
+             DeletePiece(base);
+             MakeSymlink(folders.elsewhere / "none", base);
+         },
+         LinkMessage("data")},
         {"the output a link to piece 1",
-         [](const std::string& base) {
+         [](const Folders&, const std::string& base) {
              DeletePiece(base);
              MakeSymlink("data.001.split", base);
          },
-         "data.001.split is the same file as data"},
+         LinkMessage("data")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
-        const std::string base = folder / "data";
+        Folders folders;
+        WriteWholeFile(folders.elsewhere / "private", "secret 789");
+        WriteWholeFile(folders.elsewhere / "short", "priv!");
+        ::chmod((folders.elsewhere / "private").c_str(), 0600);
+        const std::string base = folders.set / "data";
         WriteWholeFile(base, "the original");
         WriteWholeFile(MakePieceName(base, 1), "0123456789");
-        WriteWholeFile(MakePieceName(base, 3), "01234");
-        c.make(base);
-        if (!PieceExists(MakePieceName(base, 2))) WriteWholeFile(MakePieceName(base, 2), "0123456789");
-        ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 1), c.message);
+        WriteWholeFile(MakePieceName(base, 2), "0123456789");
+        WriteWholeFile(MakePieceName(base, 3), "0123456789");
+        c.make(folders, base);
+        const auto before = folders.Snapshot();
+        WithinSeconds(10, [&] { ExpectRefusedUntouched(folders.set.Path(), MakePieceName(base, 1), c.message); });
+        EXPECT_EQ(folders.Snapshot(), before);
     }
 }
 
-// A split never writes through a link to its source, nor opens a fifo.
+// A hard link is a file of its own, with the same standing under each of its names: a piece
+// that is one is joined, and the file under its other name stays as it was.
+TEST(PosixFiles, CombineJoinsAHardLinkedPiece)
+{
+    Folders folders;
+    const std::string base = folders.set / "data";
+    WriteWholeFile(MakePieceName(base, 1), "0123456789");
+    WriteWholeFile(folders.elsewhere / "copy", "abcde");
+    MakeHardLink(folders.elsewhere / "copy", MakePieceName(base, 2));
+    const auto elsewhere = FolderSnapshot(folders.elsewhere.Path());
+    Recorder recorder;
+    EXPECT_EQ(CombinePieces(MakePieceName(base, 1), recorder), CombineResult::Done);
+    EXPECT_EQ(FolderContents(folders.set.Path()), (std::map<std::string, std::string>{{"data", "0123456789abcde"}}));
+    EXPECT_EQ(FolderSnapshot(folders.elsewhere.Path()), elsewhere);
+}
+
+// A split never writes through a link, dangling or not, nor opens a FIFO: refused before a byte
+// is written, with every file, the link's target and the source as they were.
 TEST(PosixFiles, SplitAvoidsLinksAndFifos)
 {
-    // A link or a FIFO under a piece's name is an earlier piece: kept on No; on Yes the name
-    // goes, never what it leads to, and the piece is written anew as a plain file.
-    const std::function<void(const std::string& source)> makes[] = {
-        [](const std::string& source) { MakeSymlink("data", MakePieceName(source, 1)); },
-        [](const std::string& source) { MakeFifo(MakePieceName(source, 2)); },
+    const struct {
+        const char* what;
+        std::function<void(const Folders& folders, const std::string& source)> make;
+        std::string message;
+    } cases[] = {
+        {"piece 1 a link to the source",
+         [](const Folders&, const std::string& source) { MakeSymlink("data", MakePieceName(source, 1)); },
+         LinkMessage("data.001.split")},
+        {"piece 1 a link into another folder",
+         [](const Folders& folders, const std::string& source) {
+             MakeSymlink("../" + FileNamePart(folders.elsewhere.Path()) + "/thesis", MakePieceName(source, 1));
+         },
+         LinkMessage("data.001.split")},
+        {"piece 1 a dangling link",
+         [](const Folders& folders, const std::string& source) {
+             MakeSymlink(folders.elsewhere / "new", MakePieceName(source, 1));
+         },
+         LinkMessage("data.001.split")},
+        {"piece 1 a link to a folder",
+         [](const Folders& folders, const std::string& source) {
+             MakeSymlink(folders.elsewhere.Path(), MakePieceName(source, 1));
+         },
+         LinkMessage("data.001.split")},
+        {"piece 1 a FIFO", [](const Folders&, const std::string& source) { MakeFifo(MakePieceName(source, 1)); },
+         "data.001.split is not a regular file"},
     };
-    for (const auto& make : makes) {
-        for (const bool yes : {false, true}) {
-            TempFolder folder;
-            const std::string source = folder / "data";
-            const std::string bytes = PatternBytes(3000, 6);
-            WriteWholeFile(source, bytes);
-            make(source);
-            const auto before = FolderContents(folder.Path());
-            Answering receiver(yes);
-            EXPECT_EQ(SplitFile(source, "1", receiver), yes);
-            EXPECT_EQ(ReadWholeFile(source), bytes);
-            if (!yes) {
-                EXPECT_EQ(FolderContents(folder.Path()), before);
-                continue;
-            }
-            std::string joined;
-            for (std::int32_t ordinal : {1, 2, 3}) {
-                EXPECT_EQ(LookUpFile(MakePieceName(source, ordinal)).kind, FileKind::Regular);
-                joined += ReadWholeFile(MakePieceName(source, ordinal));
-            }
-            EXPECT_EQ(joined, bytes);
-        }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Folders folders;
+        WriteWholeFile(folders.elsewhere / "thesis", "four years of work");
+        const std::string source = folders.set / "data";
+        WriteWholeFile(source, PatternBytes(3000, 6));
+        c.make(folders, source);
+        const auto before = folders.Snapshot();
+        WithinSeconds(10, [&] { ExpectSplitRefused(source, c.message); });
+        EXPECT_EQ(folders.Snapshot(), before);
+    }
+}
+
+// A link under the name of a later piece stops the split there: what it leads to is never
+// written, and the split ends at once.
+TEST(PosixFiles, SplitStopsAtALaterLink)
+{
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling" : "to a file");
+        Folders folders;
+        if (!dangling) WriteWholeFile(folders.elsewhere / "thesis", "four years of work");
+        const std::string source = folders.set / "data";
+        WriteWholeFile(source, PatternBytes(3000, 6));
+        MakeSymlink(folders.elsewhere / "thesis", MakePieceName(source, 2));
+        const auto elsewhere = FolderSnapshot(folders.elsewhere.Path());
+        WithinSeconds(10, [&] { ExpectSplitRefused(source, LinkMessage("data.002.split")); });
+        EXPECT_EQ(FolderSnapshot(folders.elsewhere.Path()), elsewhere);
+        EXPECT_EQ(FolderContents(folders.set.Path())["data.002.split"],
+                  "<link to " + folders.elsewhere / "thesis" + ">");
+        EXPECT_EQ(ReadWholeFile(source), PatternBytes(3000, 6));
     }
 }
 
@@ -154,7 +278,7 @@ TEST(PosixFiles, SplitNamesFailedStepAndFile)
         std::uint32_t code;
         std::string message;
     } cases[] = {
-        {folder / "missing/report.doc", 3, "Cannot open “report.doc”: No such file or directory"},
+        {folder / "missing/report.doc", 3, "Cannot lock the pieces of “report.doc”: No such file or directory"},
         // Refused before the piece is created: no file step has failed, so there is no code.
         {folder / longName, 0,
          "The pieces of " + longName +
@@ -201,4 +325,113 @@ TEST(PosixFiles, OutOfFileHandles)
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(code, 4u);
     EXPECT_EQ(message, "Cannot open “file”: Too many open files");
+}
+
+// Pieces are created with the source's permission bits, and the joined file with those of
+// piece 1: from the first byte on, not changed afterwards. A file replaced after Yes loses any
+// permission the pieces lack, and gains none.
+TEST(PosixFiles, PermissionsKeptFromTheFirstByte)
+{
+    const mode_t savedMask = ::umask(022);
+    for (const mode_t mode : {0600, 0640, 0604, 0700, 0755}) {
+        SCOPED_TRACE(mode);
+        TempFolder folder;
+        const std::string base = folder / "data";
+        const std::string bytes = PatternBytes(2 * 1024 + 10, 3);
+        WriteWholeFile(base, bytes);
+        ::chmod(base.c_str(), mode);
+        char expected[8];
+        std::snprintf(expected, sizeof expected, "%04o", static_cast<unsigned>(mode));
+
+        class Watcher : public SplitReceiver, public Recorder {
+        public:
+            bool OnSplitProgress(std::int64_t, std::int64_t) override
+            {
+                if (seen.empty()) seen = ModeOf(watched);
+                return true;
+            }
+            void OnPieceStarted(std::int32_t position) override
+            {
+                if (position == 2) seen = ModeOf(watched);
+            }
+            std::string watched, seen;
+        } watcher;
+        watcher.watched = MakePieceName(base, 1);
+        SplitFile(base, "1", watcher);
+        EXPECT_EQ(watcher.seen, expected) << "piece 1 after its first block";
+        for (int k = 1; k <= 3; ++k) EXPECT_EQ(ModeOf(MakePieceName(base, k)), expected) << k;
+
+        DeletePiece(base);
+        watcher.watched = base;
+        watcher.seen.clear();
+        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), watcher), CombineResult::Done);
+        EXPECT_EQ(watcher.seen, expected) << "the output after piece 1";
+        EXPECT_EQ(ModeOf(base), expected);
+        EXPECT_EQ(ReadWholeFile(base), bytes);
+    }
+
+    const struct {
+        mode_t existing, pieces, after;
+    } replaced[] = {{0666, 0600, 0600}, {0644, 0640, 0640}, {0600, 0644, 0600}, {0640, 0604, 0600}};
+    for (const auto& r : replaced) {
+        SCOPED_TRACE(r.existing);
+        TempFolder folder;
+        const std::string base = folder / "data";
+        WriteWholeFile(base, "the original");
+        ::chmod(base.c_str(), r.existing);
+        WriteWholeFile(MakePieceName(base, 1), "0123456789");
+        ::chmod(MakePieceName(base, 1).c_str(), r.pieces);
+        Recorder yes;
+        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), yes), CombineResult::Done);
+        char after[8];
+        std::snprintf(after, sizeof after, "%04o", static_cast<unsigned>(r.after));
+        EXPECT_EQ(ModeOf(base), after);
+    }
+    ::umask(savedMask);
+}
+
+// The combine run by another user, in a folder shared with a user who planted a link to that
+// user's private file as the next piece: refused, the private file unread and unchanged, and
+// no output made. Without the link the same run joins the set, so the setting is real.
+TEST(PosixFiles, PlantedLinkLeavesAnotherUsersFileUnread)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the combine as another user";
+    constexpr const char* Victim = "65534";
+    const auto asVictim = [&](const std::string& path) {
+        if (::chown(path.c_str(), 65534, 65534) != 0) ADD_FAILURE() << "cannot give " << path << " to the user";
+    };
+    TempFolder shared, home;
+    ::chmod(shared.Path().c_str(), 0777);
+    ::chmod(home.Path().c_str(), 0700);
+    asVictim(home.Path());
+    const std::string secret = "the victim's private notes";
+    WriteWholeFile(home / "private", secret);
+    ::chmod((home / "private").c_str(), 0600);
+    asVictim(home / "private");
+    const std::string base = shared / "o";
+    std::string joined;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string bytes = PatternBytes(26, static_cast<std::uint32_t>(k));
+        WriteWholeFile(MakePieceName(base, k), bytes);
+        asVictim(MakePieceName(base, k));
+        joined += bytes;
+    }
+    MakeSymlink(home / "private", MakePieceName(base, 4));
+
+    const auto sharedBefore = FolderSnapshot(shared.Path());
+    const auto homeBefore = FolderSnapshot(home.Path());
+    const auto combine = [&] {
+        ChildProcess run("/usr/bin/setpriv", {"--reuid", Victim, "--regid", Victim, "--clear-groups", CORE_RUN,
+                                              "combine", MakePieceName(base, 1)});
+        return run.Wait();
+    };
+    EXPECT_EQ(combine(), 1);
+    EXPECT_EQ(FolderSnapshot(shared.Path()), sharedBefore);
+    EXPECT_EQ(FolderSnapshot(home.Path()), homeBefore);
+    EXPECT_FALSE(PieceExists(base));
+
+    DeletePiece(MakePieceName(base, 4));
+    EXPECT_EQ(combine(), 0);
+    EXPECT_EQ(ReadWholeFile(base), joined);
+    EXPECT_EQ(FolderSnapshot(home.Path()), homeBefore);
 }

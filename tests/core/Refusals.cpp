@@ -19,7 +19,7 @@ void ExpectRefusedUntouched(const std::string& folder, const std::string& pieceP
         EXPECT_EQ(failure.Message(), message);
     }
     EXPECT_EQ(FolderContents(folder), before) << message;
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + PieceBasePath(piecePath)}) << message;
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + BaseOfPiece(piecePath)}) << message;
 }
 
 void ExpectSplitRefused(const std::string& source, const std::string& message)

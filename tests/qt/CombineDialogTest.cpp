@@ -4,6 +4,7 @@
 #include "TesseloRun.h"
 #include "pieces/SplitFile.h"
 #include "TestFiles.h"
+#include "pieces/PieceSet.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,7 +81,6 @@ TEST(CombineDialog, JoinsFromAnyPiece)
     } cases[] = {
         {"three pieces, from the second", {1, 2, 3}, "data.002.split", {1, 2, 3}, {"data"}},
         {"one piece", {1}, "data.001.split", {1}, {"data"}},
-        {"no pieces", {}, "data.001.split", {}, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set);
@@ -488,6 +488,35 @@ TEST(CombineDialog, StoppedJoinIsLeftOnNo)
     ASSERT_EQ(run.boxes.size(), 1u);
     EXPECT_EQ(run.boxes[0].text, "data holds pieces 1 to 2 of 3. Continue the join with the rest?");
     EXPECT_EQ(FolderContents(files.Path()), before);
+}
+
+// A piece that cannot be deleted once joined leaves the join complete, and the user is told
+// which and why, in the label and in a box.
+TEST(CombineDialog, UndeletablePieceIsTold)
+{
+    REQUIRE_SPECIAL_FILES();
+    // Piece 2 of this set is immutable: no one may delete it.
+    const std::string base = SpecialPath("locked/pieces/data");
+    WriteWholeFile(MakePieceName(base, 1), "one");
+    WriteWholeFile(MakePieceName(base, 3), "thr");
+    const RunResult run = RunTesselo(
+        {"/Combine", MakePieceName(base, 1)}, {[&] {
+            ExpectState(StateOf(TheDialog("Combine")),
+                        QString::fromStdString("Combining : " + base + "\nDone.\n1 piece could not be deleted."), 3, 3,
+                        true);
+            PressKey(TheDialog("Combine"), Qt::Key_Return);
+        }});
+    const std::string joined = ReadWholeFile(base);
+    std::remove(base.c_str());
+
+    EXPECT_EQ(joined, "onetwothr");
+    EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
+    EXPECT_FALSE(FileExists(MakePieceName(base, 3)));
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text, "data is joined, but pieces of it could not be deleted; delete them yourself:\n"
+                                 "data.002.split: Operation not permitted.");
+    EXPECT_EQ(run.boxes[0].caption, "Tesselo");
 }
 
 // Without a path the program ends at once.

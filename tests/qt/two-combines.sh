@@ -60,7 +60,7 @@ done
 winner=$((1 - loser))
 box=$(cat "$work/boxes.$loser")
 case $box in
-"Tesselo	data is in use: it is being joined already, or another program holds it.") ;;
+"Tesselo	data is in use: it is being split or joined already, or another program holds it.") ;;
 "Tesselo	The set is incomplete: data.001.split is missing.") ;;
 *) fail "the run that did not join showed: $box" ;;
 esac

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -119,6 +123,35 @@ std::map<std::string, std::string> FolderContents(const std::string& folder)
         else contents[name] = "<special>";
     }
     return contents;
+}
+
+std::string ModeOf(const std::string& path)
+{
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(fs::symlink_status(path).permissions()) & 07777u);
+    return mode;
+}
+
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> snapshot = FolderContents(folder);
+    for (auto& [name, contents] : snapshot)
+        if (!fs::is_symlink(fs::symlink_status(fs::path(folder) / name)))
+            contents = ModeOf((fs::path(folder) / name).string()) + " " + contents;
+    return snapshot;
+}
+
+void WithinSeconds(int seconds, const std::function<void()>& step)
+{
+    std::packaged_task<void()> task(step);
+    std::future<void> done = task.get_future();
+    std::thread(std::move(task)).detach();
+    if (done.wait_for(std::chrono::seconds(seconds)) != std::future_status::ready) {
+        ADD_FAILURE() << "the step did not end within " << seconds << " s";
+        std::fflush(stdout);
+        std::_Exit(1);
+    }
+    done.get();
 }
 
 std::string SpecialPath(const std::string& relative)

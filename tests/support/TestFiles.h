@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +41,17 @@ void MakeHardLink(const std::string& existing, const std::string& newName);
 // Every entry of a folder by name: a file's bytes, or what else the entry is ("<folder>",
 // "<link to ...>", "<special>"), so that two snapshots show any change to any file.
 std::map<std::string, std::string> FolderContents(const std::string& folder);
+
+// As FolderContents, with each file's and folder's permission bits in front ("0600 ..."), so
+// that two snapshots show a widened or narrowed file as well.
+std::map<std::string, std::string> FolderSnapshot(const std::string& folder);
+// The permission bits of a file, as "0644".
+std::string ModeOf(const std::string& path);
+
+// Runs the step on a thread of its own and waits at most seconds for it, passing on what it
+// raises. A step that has not ended by then (an endless loop) fails the test, and ends the test
+// program, since nothing else can stop it.
+void WithinSeconds(int seconds, const std::function<void()>& step);
 
 // A place prepared by tests/fixtures/special-files.sh ("full/name", "locked/locked.bin" ...),
 // as a path this program can open; empty when the tests run without that fixture.

@@ -127,7 +127,7 @@ TEST_P(CombineDialog, ReportsDone)
 
 INSTANTIATE_TEST_SUITE_P(Sets, CombineDialog,
                          ::testing::Values(PieceSet{"ThreeNamedBySecond", {1, 2, 3}, 2, {1, 2, 3}},
-                                           PieceSet{"NoPieces", {}, 1, {}}),
+                                           PieceSet{"OnePiece", {1}, 1, {1}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CombineDialogRun, WithoutAPathEndsAtOnce)
@@ -367,7 +367,7 @@ TEST(CombineDialogRun, TwoRunsJoinTheSetOnce)
         const HWND box = runs[other]->MessageBoxes().front();
         const std::string refusal = MessageText(box);
         EXPECT_TRUE(
-            std::regex_match(refusal, std::regex(R"(data is in use: it is being joined already, or another )"
+            std::regex_match(refusal, std::regex(R"(data is in use: it is being split or joined already, or another )"
                                                  R"(program holds it\.|The set is incomplete: data\.\d{3}\.split )"
                                                  R"(is missing(, and data does not hold it)?\.)")))
             << refusal;
@@ -403,7 +403,8 @@ TEST(CombineDialogRun, OtherRunFindsOutputHeld)
     const int asker = GetDlgItem(first.MessageBoxes().front(), IDYES) ? 0 : 1, refuser = 1 - asker;
     const HWND question = runs[asker]->MessageBoxes().front(), refusal = runs[refuser]->MessageBoxes().front();
     ASSERT_TRUE(GetDlgItem(question, IDYES)) << "neither run asks";
-    EXPECT_EQ(MessageText(refusal), "data is in use: it is being joined already, or another program holds it.");
+    EXPECT_EQ(MessageText(refusal),
+              "data is in use: it is being split or joined already, or another program holds it.");
     EXPECT_EQ(Buttons(refusal), (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}}));
 
     Click(GetDlgItem(refusal, IDOK));
@@ -649,7 +650,8 @@ TEST(CombineDialogRun, LongPathKeepsItsFileName)
     const std::string inner = folder / std::string(60, 'f');
     MakeFolder(inner);
     const std::string base = inner + "\\holiday-film.mkv";
-    // No pieces: the join is done at once.
+    // One piece of one byte: the join is done at once.
+    WriteWholeFile(PieceName(base, 1), "x");
     TesseloRun run("/Combine " + Quoted(PieceName(base, 1)));
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
