@@ -85,7 +85,7 @@ private:
     friend void CloseFile(BlockFile& file);
 };
 
-// Opens a file that exists, for reading only, shared for reading, writing and removing. A FIFO or a
+// Opens a file that exists, for reading only, shared for reading and writing. A FIFO or a
 // device is opened without waiting for a peer.
 BlockFile OpenExisting(const std::string& name, Links links = Links::Refuse);
 // Opens a file for reading and writing without changing it, or creates it empty with those

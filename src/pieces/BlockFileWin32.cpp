@@ -95,11 +95,9 @@ bool DeleteReadOnly(const std::string& name)
 
 BlockFile OpenExisting(const std::string& name, Links links)
 {
-    // Others may even remove a name of the file meanwhile, as on POSIX systems: the split that
-    // replaces an earlier set removes a piece that may be a second name of its source.
     const auto open = [&](DWORD flags) {
-        const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+        const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
         if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
         return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
     };

@@ -372,8 +372,10 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
         MoveMouseTo(field);
         const HCURSOR busy = CursorShown();
         EXPECT_FALSE(WaitUntil([&] { return CursorShown() != busy; }, 500)) << "the pointer changes during the split";
-        // Still running, further on.
-        EXPECT_GT(PercentShown(dialog, "large.bin"), first) << "the caption reads " << Caption(dialog);
+        // Still running, further on (each block is hashed too, slowly where the program runs
+        // emulated).
+        EXPECT_TRUE(WaitUntil([&] { return PercentShown(dialog, "large.bin") > first; }))
+            << "the caption reads " << Caption(dialog);
 
         c.stop();
         ASSERT_TRUE(WaitUntil([&] { return Caption(dialog) == "Tesselo - large.bin"; }))

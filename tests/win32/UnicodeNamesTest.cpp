@@ -146,7 +146,7 @@ TEST_P(NameInAnyScript, SplitAndJoined)
     EXPECT_EQ(ReadFileW(PieceName(source, 2)), bytes.substr(1024, 1024));
     EXPECT_EQ(ReadFileW(PieceName(source, 3)), bytes.substr(2048));
     EXPECT_EQ(ReadFileW(source), bytes) << "the source changed";
-    ASSERT_EQ(ContentsW(Wide(folder.Path())).size(), 4u);
+    ASSERT_EQ(ContentsW(Wide(folder.Path())).size(), 5u) << "the source, its three pieces and their check file";
 
     ASSERT_TRUE(DeleteFileW(source.c_str()));
     TesseloRun run(L"/Combine " + Quoted(PieceName(source, 2)));
@@ -195,6 +195,7 @@ TEST(LookAlikeName, LeavesTheLookAlike)
     ForgetMaxSize();
     expected[L"łódź.txt.001.split"] = bytes.substr(0, 1024);
     expected[L"łódź.txt.002.split"] = bytes.substr(1024);
+    expected[L"łódź.txt.split.sha256"] = ReadFileW(source + L".split.sha256");
     EXPECT_EQ(ContentsW(Wide(folder.Path())), expected);
 }
 
@@ -268,7 +269,7 @@ TEST(SystemCodePageRun, TakesANameItCanCarry)
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
     ForgetMaxSize();
-    EXPECT_EQ(ContentsW(Wide(folder.Path())).size(), 3u) << "lódz.txt and its two pieces";
+    EXPECT_EQ(ContentsW(Wide(folder.Path())).size(), 4u) << "lódz.txt, its two pieces and their check file";
 }
 
 }  // namespace
