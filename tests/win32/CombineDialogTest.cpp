@@ -413,6 +413,8 @@ TEST(CombineDialogRun, OtherRunFindsOutputHeld)
     ExpectFailedDialog(*runs[refuser], refused, base, 0);
     std::map<std::string, std::string> held = before;
     held["data"] = "<held>";
+    // The asking run's lock on the set, held as long as it runs.
+    held[".tesselo.data"] = "<held>";
     EXPECT_EQ(Changes(held, FolderContents(folder.Path())), "") << "the refused run changed a file";
 
     Click(GetDlgItem(question, IDYES));
@@ -432,6 +434,8 @@ TEST(CombineDialogRun, OtherRunFindsOutputHeld)
 TEST(CombineDialogRun, AboutOpensAWindowPerClick)
 {
     TempFolder folder;
+    // A set of one piece of one byte: the join is done at once.
+    WriteWholeFile(PieceName(folder / "none", 1), "x");
     TesseloRun run("/Combine " + Quoted(PieceName(folder / "none", 1)));
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
@@ -603,6 +607,8 @@ INSTANTIATE_TEST_SUITE_P(Stops, StoppedJoin,
 TEST(CombineDialogRun, AboutGivesTheFocusBack)
 {
     TempFolder folder;
+    // A set of one piece of one byte: the join is done at once.
+    WriteWholeFile(PieceName(folder / "none", 1), "x");
     TesseloRun run("/Combine " + Quoted(PieceName(folder / "none", 1)));
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);

@@ -182,6 +182,8 @@ HWND OpenSettled(const DialogCase& dialogCase, const TempFolder& folder, std::un
         WriteWholeFile(file, "bytes");
         StoreMaxSize("1440");
     }
+    // A set of one piece, joined at once.
+    if (switchWord == "/Combine") WriteWholeFile(file, "x");
     run = std::make_unique<TesseloRun>(switchWord.empty() ? "" : switchWord + " \"" + file + "\"");
     HWND dialog = run->WaitForDialog(dialogCase.caption);
     if (!dialog) return nullptr;
