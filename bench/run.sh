@@ -7,6 +7,9 @@
 #                                       (in bytes), side by side with cp in one hyperfine run
 #   bash bench/run.sh terminal          tesselo split and combine in a terminal, side by side
 #                                       with the dialogs' jobs, with and without progress line
+#   bash bench/run.sh check             the cost of the check file: the split (which writes it)
+#                                       beside cp and openssl dgst -sha256, and the combine of a
+#                                       set with its check file beside the same set without it
 #
 # Runs are warm-cache: nothing is dropped from the page cache. Every prepare step removes the
 # outputs of the run before and then calls sync, which writes dirty pages back but keeps them
@@ -229,7 +232,45 @@ for job in ("split", "combine"):
 EOF
 }
 
-if [ "${1:-}" = blocks ]; then
+# The check file's cost, in one hyperfine run: the split hashes every byte on a second thread
+# while it copies, and the combine hashes every piece as it copies it.
+check() {
+    local bench=$build/bench/TesseloBench
+    build_bench
+    make_source
+    cd "$data"
+    # The set the combines join, with its check file, made once and copied before each run.
+    mkdir made
+    cp src.bin made/set.bin
+    "$bench" split made/set.bin "$piece_k"
+    rm made/set.bin
+    sync
+    describe_machine
+    local prep_set='rm -rf join; cp -r made join; sync'
+    hyperfine --style basic --warmup "$warmup" --runs "$runs" \
+        --export-json "$results/check.json" --export-markdown "$results/check.md" \
+        -n 'cp' --prepare 'rm -f cp.out; sync' 'cp src.bin cp.out' \
+        -n 'openssl dgst -sha256' 'openssl dgst -sha256 src.bin' \
+        -n 'Tesselo split, with its check file' --prepare 'rm -f src.bin.*; sync' "$bench split src.bin $piece_k" \
+        -n 'Tesselo combine, with the check file' --prepare "$prep_set" "$bench combine join/set.bin.001.split" \
+        -n 'Tesselo combine, without it' --prepare "$prep_set; rm join/set.bin.split.sha256" \
+        "$bench combine join/set.bin.001.split"
+    echo
+    print_ratios "$results/check.json" | tee "$results/check-ratios.md"
+    python3 - "$results/check.json" <<'EOF'
+import json, sys
+r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
+split, slower = r["Tesselo split, with its check file"], max(r["cp"], r["openssl dgst -sha256"])
+combine, bare = r["Tesselo combine, with the check file"], r["Tesselo combine, without it"]
+print(f"\nsplit with its check file (medians): x{split / slower:.2f} the slower of cp and openssl dgst -sha256,"
+      f" x{split / r['openssl dgst -sha256']:.2f} openssl dgst -sha256")
+print(f"combine with the check file (medians): x{combine / bare:.2f} the same combine without it")
+EOF
+}
+
+if [ "${1:-}" = check ]; then
+    check
+elif [ "${1:-}" = blocks ]; then
     shift
     blocks "$@"
 elif [ "${1:-}" = terminal ]; then
