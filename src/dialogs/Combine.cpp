@@ -5,14 +5,9 @@
 
 namespace {
 
-using namespace ControlFlag;
+using namespace CombineRows;
 
-constexpr ControlLayout Controls[] = {
-    {"pgbCombine", ControlKind::ProgressBar, InWindow, 12, 68, 281, 17, "", 0},
-    {"lblCombine", ControlKind::Label, InWindow, 12, 8, 209, 53, "", PathEllipsis},
-    {"cmdOK", ControlKind::Button, InWindow, 232, 4, 61, 25, "OK", TabStop | DefaultButton},
-    {"cmdAbout", ControlKind::Button, InWindow, 232, 36, 61, 25, "About", TabStop},
-};
+constexpr const ControlLayout* Controls[] = {&pgbCombine, &lblCombine, &cmdOK, &cmdAbout};
 
 // The bar counts each piece in this many steps while it is joined, so that it moves within a
 // large piece too; once the join is done it counts whole pieces again.
@@ -23,12 +18,6 @@ constexpr int StepsPerPiece = 100;
 const FormLayout CombineLayout = MakeFormLayout("Combine", FormBorder::Dialog, 306, 95, Controls);
 
 TfrmCombine::TfrmCombine() : Form(CombineLayout) {}
-
-void TfrmCombine::OnClick(int control)
-{
-    if (control == cmdOK) cmdOKClick();
-    else if (control == cmdAbout) cmdAboutClick();
-}
 
 void TfrmCombine::FormShow()
 {

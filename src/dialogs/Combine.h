@@ -3,7 +3,18 @@
 #pragma once
 
 #include "pieces/CombinePieces.h"
-#include "toolkit/Form.h"
+#include "toolkit/Controls.h"
+
+// The layout: a row a control, in tab order (the table is in Combine.cpp).
+namespace CombineRows {
+using ControlFlag::DefaultButton, ControlFlag::PathEllipsis, ControlFlag::TabStop;
+// clang-format off
+inline constexpr ControlLayout pgbCombine{"pgbCombine", ControlKind::ProgressBar, InWindow, 12, 68, 281, 17, "", 0};
+inline constexpr ControlLayout lblCombine{"lblCombine", ControlKind::Label, InWindow, 12, 8, 209, 53, "", PathEllipsis};
+inline constexpr ControlLayout cmdOK     {"cmdOK", ControlKind::Button, InWindow, 232, 4, 61, 25, "OK", TabStop | DefaultButton};
+inline constexpr ControlLayout cmdAbout  {"cmdAbout", ControlKind::Button, InWindow, 232, 36, 61, 25, "About", TabStop};
+// clang-format on
+}  // namespace CombineRows
 
 extern const FormLayout CombineLayout;
 
@@ -11,14 +22,13 @@ class TfrmCombine : public Form, private CombineReceiver {
 public:
     TfrmCombine();
 
-    Control pgbCombine{*this, "pgbCombine"};
-    Control lblCombine{*this, "lblCombine"};
-    Control cmdOK{*this, "cmdOK"};
-    Control cmdAbout{*this, "cmdAbout"};
+    TProgressBar pgbCombine{*this, CombineRows::pgbCombine};
+    TLabel lblCombine{*this, CombineRows::lblCombine};
+    TButton cmdOK{*this, CombineRows::cmdOK, [this] { cmdOKClick(); }};
+    TButton cmdAbout{*this, CombineRows::cmdAbout, [this] { cmdAboutClick(); }};
     std::string FileName;
 
     void OnShow() override { FormShow(); }
-    void OnClick(int control) override;
     void OnStopRequest() override { stopRequested_ = true; }
 
 private:

@@ -63,10 +63,8 @@ bool LetThrough(const MSG& message)
     }
     if (message.message >= WM_NCMOUSEMOVE && message.message <= WM_NCXBUTTONDBLCLK) return true;
     if (message.message >= WM_MOUSEFIRST && message.message <= WM_MOUSELAST) {
-        const FormLayout& layout = mainForm->Layout();
-        for (std::size_t index = 0; index < layout.controlCount; ++index)
-            if (layout.controls[index].flags & ControlFlag::CancelButton)
-                return message.hwnd == ControlWindow(*mainForm, static_cast<int>(index));
+        const int cancel = ControlWith(mainForm->Layout(), ControlFlag::CancelButton);
+        return cancel >= 0 && message.hwnd == ControlWindow(*mainForm, cancel);
     }
     return false;
 }
