@@ -17,13 +17,13 @@ EInOutError::EInOutError(std::uint32_t code, const std::string& message) : Excep
 std::string InOutErrorMessage(std::uint32_t code)
 {
     switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
+    case ErrorFileNotFound: return "File not found";
+    case ErrorPathNotFound: return "Invalid filename";
+    case ErrorTooManyOpenFiles: return "Too many open files";
+    case ErrorAccessDenied: return "File access denied";
+    case ReadBeyondEndCode: return "Read beyond end of file";
+    case ShortWriteCode: return "Disk full";
+    case InvalidNumericInputCode: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(code);
     }
 }

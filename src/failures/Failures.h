@@ -1,6 +1,8 @@
 // The failure kinds of Tesselo and the one table of their messages.
 #pragma once
 
+#include "ErrorCodes.h"
+
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -45,9 +47,6 @@ public:
 private:
     std::uint32_t code_;
 };
-
-// The file layer's own code for a write that took fewer bytes than it was given.
-constexpr std::uint32_t ShortWriteCode = 101;
 
 std::string InOutErrorMessage(std::uint32_t code);
 

@@ -10,9 +10,6 @@
 
 namespace {
 
-// The code of a file that is not there.
-constexpr std::uint32_t ErrorFileNotFound = 2;
-
 bool EndsWithExtension(const std::string& name)
 {
     const std::string extension = PieceExtension;

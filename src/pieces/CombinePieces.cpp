@@ -10,9 +10,6 @@
 
 namespace {
 
-// The code Windows gives for a name with no file part.
-constexpr std::uint32_t ErrorPathNotFound = 3;
-
 CombineResult NothingToJoin(CombineReceiver& receiver)
 {
     receiver.OnPieceCount(0);

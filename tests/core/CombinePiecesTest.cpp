@@ -255,7 +255,7 @@ TEST(CombinePieces, RefusesAnEmptyBasePath)
     const std::string piecePath = root + std::string(".001.split").substr(root.size());
     ASSERT_EQ(ExpandLongFileName(piecePath).size(), PieceSuffixLength);
     Recorder recorder;
-    ExpectInOutError([&] { CombinePieces(piecePath, recorder); }, 3);
+    ExpectInOutError([&] { CombinePieces(piecePath, recorder); }, ErrorPathNotFound);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start "});
 }
 
@@ -299,7 +299,7 @@ TEST(CombinePieces, FullDiskKeepsEveryByte)
     const std::string base = SpecialPath("full-combine/data");
     const std::string joined = MakePieces(base, {24 * 1024, 24 * 1024});
     Recorder recorder;
-    ExpectInOutError([&] { CombinePieces(MakePieceName(base, 1), recorder); }, 112);
+    ExpectInOutError([&] { CombinePieces(MakePieceName(base, 1), recorder); }, ErrorDiskFull);
     const std::string output = ReadWholeFile(base);
     EXPECT_EQ(output, joined.substr(0, output.size()));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);

@@ -111,21 +111,21 @@ TEST(PosixFiles, FailureInTheSystemsWords)
         std::uint32_t code;
         const char* message;
     } cases[] = {
-        {ENOENT, folder / "missing", 2, "Cannot read “missing”: No such file or directory"},
-        {ENOENT, folder / "missing/file", 3, "Cannot read “file”: No such file or directory"},
-        {ENOTDIR, folder / "file/x", 3, "Cannot read “x”: Not a directory"},
-        {EMFILE, "x", 4, "Cannot read “x”: Too many open files"},
-        {ENFILE, "x", 4, "Cannot read “x”: Too many open files in system"},
-        {EACCES, "x", 5, "Cannot read “x”: Permission denied"},
-        {EPERM, "x", 5, "Cannot read “x”: Operation not permitted"},
-        {EISDIR, "x", 5, "Cannot read “x”: Is a directory"},
-        {EROFS, "x", 5, "Cannot read “x”: Read-only file system"},
-        {ENOSPC, "x", 112, "Cannot read “x”: No space left on device"},
-        {ENAMETOOLONG, "x", 206, "Cannot read “x”: File name too long"},
-        {EIO, "x", 1117, "Cannot read “x”: Input/output error"},
-        {EDQUOT, "x", 1295, "Cannot read “x”: Disk quota exceeded"},
-        {EPROTO, "x", 31, "Cannot read “x”: Protocol error"},
-        {ENOENT, "/", 2, "Cannot read “/”: No such file or directory"},
+        {ENOENT, folder / "missing", ErrorFileNotFound, "Cannot read “missing”: No such file or directory"},
+        {ENOENT, folder / "missing/file", ErrorPathNotFound, "Cannot read “file”: No such file or directory"},
+        {ENOTDIR, folder / "file/x", ErrorPathNotFound, "Cannot read “x”: Not a directory"},
+        {EMFILE, "x", ErrorTooManyOpenFiles, "Cannot read “x”: Too many open files"},
+        {ENFILE, "x", ErrorTooManyOpenFiles, "Cannot read “x”: Too many open files in system"},
+        {EACCES, "x", ErrorAccessDenied, "Cannot read “x”: Permission denied"},
+        {EPERM, "x", ErrorAccessDenied, "Cannot read “x”: Operation not permitted"},
+        {EISDIR, "x", ErrorAccessDenied, "Cannot read “x”: Is a directory"},
+        {EROFS, "x", ErrorAccessDenied, "Cannot read “x”: Read-only file system"},
+        {ENOSPC, "x", ErrorDiskFull, "Cannot read “x”: No space left on device"},
+        {ENAMETOOLONG, "x", ErrorFilenameExceedsRange, "Cannot read “x”: File name too long"},
+        {EIO, "x", ErrorIoDevice, "Cannot read “x”: Input/output error"},
+        {EDQUOT, "x", ErrorDiskQuotaExceeded, "Cannot read “x”: Disk quota exceeded"},
+        {EPROTO, "x", ErrorGenFailure, "Cannot read “x”: Protocol error"},
+        {ENOENT, "/", ErrorFileNotFound, "Cannot read “/”: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -147,7 +147,7 @@ TEST(PosixFiles, SplitNamesFailedStepAndFile)
         std::uint32_t code;
         std::string message;
     } cases[] = {
-        {folder / "missing/report.doc", 3, "Cannot open “report.doc”: No such file or directory"},
+        {folder / "missing/report.doc", ErrorPathNotFound, "Cannot open “report.doc”: No such file or directory"},
         // Refused before the piece is created: no file step has failed, so there is no code.
         {folder / longName, 0,
          "The pieces of " + longName +
@@ -192,6 +192,6 @@ TEST(PosixFiles, OutOfFileHandles)
     }
     open.clear();
     setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(code, 4u);
+    EXPECT_EQ(code, ErrorTooManyOpenFiles);
     EXPECT_EQ(message, "Cannot open “file”: Too many open files");
 }

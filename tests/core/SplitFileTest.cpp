@@ -95,8 +95,8 @@ TEST(SplitFile, OverwritesSameOrdinalsOnly)
 TEST(SplitFile, MissingSourceBeforeBadSize)
 {
     TempFolder folder;
-    ExpectInOutError([&] { SplitFile(folder / "missing.doc", "12a", toTheEnd); }, 2);
-    ExpectInOutError([&] { SplitFile(folder / "missing/x.doc", "1", toTheEnd); }, 3);
+    ExpectInOutError([&] { SplitFile(folder / "missing.doc", "12a", toTheEnd); }, ErrorFileNotFound);
+    ExpectInOutError([&] { SplitFile(folder / "missing/x.doc", "1", toTheEnd); }, ErrorPathNotFound);
 }
 
 // A bad or out-of-range size writes no piece.
@@ -161,7 +161,7 @@ TEST(SplitFile, UncreatablePieceStopsSplit)
     const std::string source = SpecialPath("locked/split/data");
     const std::string bytes = PatternBytes(3000, 5);
     WriteWholeFile(source, bytes);
-    ExpectInOutError([&] { SplitFile(source, "1", toTheEnd); }, 5);
+    ExpectInOutError([&] { SplitFile(source, "1", toTheEnd); }, ErrorAccessDenied);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), bytes.substr(0, 1024));
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), "two");
     EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
@@ -177,7 +177,7 @@ TEST(SplitFile, FullDiskKeepsTheSource)
     const std::string source = SpecialPath("full-split/source.bin");
     const std::string bytes = PatternBytes(40 * 1024, 11);
     WriteWholeFile(source, bytes);
-    ExpectInOutError([&] { SplitFile(source, "16", toTheEnd); }, 112);
+    ExpectInOutError([&] { SplitFile(source, "16", toTheEnd); }, ErrorDiskFull);
     EXPECT_EQ(ReadWholeFile(source), bytes);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), bytes.substr(0, 16 * 1024));
     const std::string second = ReadWholeFile(MakePieceName(source, 2));
