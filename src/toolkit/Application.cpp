@@ -1,9 +1,9 @@
 #include "Application.h"
 
+#include "ApplicationTitle.h"
 #include "Platform.h"
 #include "failures/Failures.h"
 #include "failures/LeadingCharacters.h"
-#include "startup/ApplicationTitle.h"
 
 #include <chrono>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "TesseloRun.h"
 
-#include "startup/ApplicationTitle.h"
+#include "toolkit/ApplicationTitle.h"
 #include "startup/ArgvCommandLine.h"
 #include "toolkit/Application.h"
 #include "toolkit/Platform.h"
