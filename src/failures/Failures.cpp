@@ -3,6 +3,7 @@
 #include "LeadingCharacters.h"
 
 #include <cstdio>
+#include <new>
 
 // Not inlined, so that the return address lies in the code that raised the failure.
 __attribute__((noinline)) Exception::Exception(const std::string& message)
@@ -144,4 +145,19 @@ std::string UnhandledFailureText(const char* kindName, const std::string& module
     const bool period = !message.empty() && message.back() != '.';
     return std::string("Exception ") + kindName + " in module " + module + " at " + address + ".\n" + message +
            (period ? "." : "");
+}
+
+void CatchFailure(const std::function<void()>& action, const std::function<void(const Exception&)>& handle)
+{
+    try {
+        action();
+    } catch (const Exception& failure) {
+        handle(failure);
+    } catch (const std::bad_alloc&) {
+        handle(OutOfMemory());
+    } catch (const std::exception& failure) {
+        handle(Exception(failure.what()));
+    } catch (...) {
+        handle(UnknownFailure());
+    }
 }

@@ -4,6 +4,7 @@
 #include "ErrorCodes.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 
@@ -62,6 +63,11 @@ ERegistryException FailedToSetData(const std::string& valueName);
 EOutOfMemory OutOfMemory();
 // What is shown for something raised that is no failure of a known kind.
 Exception UnknownFailure();
+
+// Runs action; whatever it raises is handed to handle as a failure: a failure as it is, a lack
+// of memory as EOutOfMemory, another exception as an Exception with its text, anything else
+// as UnknownFailure.
+void CatchFailure(const std::function<void()>& action, const std::function<void(const Exception&)>& handle);
 
 // Refusals of a file that would lose or mix up data if the program went on; each names the
 // files by their names alone, without folder.

@@ -38,14 +38,6 @@ FileFacts FactsFrom(const struct stat& info)
             static_cast<std::int64_t>(info.st_size)};
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
 
 BlockFile OpenExisting(const std::string& name)
@@ -162,7 +154,7 @@ bool DeletePiece(const std::string& name)
 std::vector<std::string> NamesBeside(const std::string& path)
 {
     std::vector<std::string> names;
-    DIR* folder = ::opendir(FolderOf(path).c_str());
+    DIR* folder = ::opendir(FolderPart(path).c_str());
     if (!folder) return names;
     while (const dirent* entry = ::readdir(folder)) names.emplace_back(entry->d_name);
     ::closedir(folder);
@@ -171,7 +163,7 @@ std::vector<std::string> NamesBeside(const std::string& path)
 
 void FlushFolderOf(const std::string& name)
 {
-    const std::string folderName = FolderOf(name);
+    const std::string folderName = FolderPart(name);
     const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) RaiseLastError("open the folder", folderName);
     const int result = ::fsync(folder);

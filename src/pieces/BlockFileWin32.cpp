@@ -38,15 +38,6 @@ FileFacts FactsOfHandle(HANDLE handle)
     return facts;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t nameStart = path.size() - FileNamePart(path).size();
-    if (nameStart == 0) return ".";
-    const std::size_t separator = nameStart - 1;
-    if (path[separator] == ':' || separator == 0 || path[separator - 1] == ':') return path.substr(0, separator + 1);
-    return path.substr(0, separator);
-}
-
 // Removes a read-only file by clearing its attribute first; puts the attribute back when the
 // file still cannot be removed.
 bool DeleteReadOnly(const std::string& name)
@@ -171,7 +162,7 @@ bool DeletePiece(const std::string& name)
 std::vector<std::string> NamesBeside(const std::string& path)
 {
     std::vector<std::string> names;
-    std::string pattern = FolderOf(path);
+    std::string pattern = FolderPart(path);
     if (pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
     WIN32_FIND_DATAA entry{};
     const HANDLE search = FindFirstFileA((pattern + "*").c_str(), &entry);

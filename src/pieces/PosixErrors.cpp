@@ -16,20 +16,12 @@ bool IsFolder(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string FolderOf(const std::string& name)
-{
-    const auto slash = name.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return name.substr(0, slash);
-}
-
 }  // namespace
 
 std::uint32_t WindowsErrorCode(int error, const std::string& name)
 {
     switch (error) {
-    case ENOENT: return IsFolder(FolderOf(name)) ? ErrorFileNotFound : ErrorPathNotFound;
+    case ENOENT: return IsFolder(FolderPart(name)) ? ErrorFileNotFound : ErrorPathNotFound;
     case ENOTDIR: return ErrorPathNotFound;
     case EMFILE:
     case ENFILE: return ErrorTooManyOpenFiles;

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
@@ -117,17 +116,7 @@ void Application::ReleaseForms()
 
 void Application::Guard(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const Exception& failure) {
-        ShowFailure(failure);
-    } catch (const std::bad_alloc&) {
-        ShowFailure(OutOfMemory());
-    } catch (const std::exception& failure) {
-        ShowFailure(Exception(failure.what()));
-    } catch (...) {
-        ShowFailure(UnknownFailure());
-    }
+    CatchFailure(handler, ShowFailure);
 }
 
 void Application::ShowFailure(const Exception& failure)
