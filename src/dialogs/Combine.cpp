@@ -79,7 +79,7 @@ void TfrmCombine::cmdAboutClick()
 void TfrmCombine::OnCombineStart(const std::string& basePath)
 {
     lblCombine.SetText("Combining : " + basePath);
-    Application::KeepDisplayUpToDate();
+    Application::ProcessMessages();
 }
 
 bool TfrmCombine::OnReplaceExisting(const std::string& basePath)
@@ -91,7 +91,7 @@ void TfrmCombine::OnPieceCount(std::int32_t count)
 {
     count_ = count;
     pgbCombine.SetMax(count * StepsPerPiece);
-    Application::KeepDisplayUpToDate();
+    Application::ProcessMessages();
 }
 
 void TfrmCombine::OnPieceStarted(std::int32_t position)
@@ -105,7 +105,7 @@ bool TfrmCombine::OnPieceProgress(std::int64_t copied, std::int64_t length)
     const auto steps = static_cast<int>((position_ - 1) * StepsPerPiece + copied * StepsPerPiece / length);
     pgbCombine.SetPosition(steps);
     Application::ShowProgress(steps * 100 / (count_ * StepsPerPiece));
-    Application::KeepDisplayUpToDate();
+    Application::ProcessMessages();
     return !stopRequested_;
 }
 

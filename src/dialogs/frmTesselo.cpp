@@ -77,6 +77,6 @@ bool TfrmSplitSize::OnSplitProgress(std::int64_t written, std::int64_t total)
         Window().SetCaption(Caption(percent));
         Application::ShowProgress(percent);
     }
-    Application::KeepDisplayUpToDate();
+    Application::ProcessMessages();
     return !stopRequested_;
 }

@@ -95,7 +95,7 @@ FileFacts FactsOf(BlockFile& file);
 // True when a file (not a folder) of exactly that name exists. Never raises.
 bool PieceExists(const std::string& name);
 // Removes the file; true when it was removed. Never raises.
-bool DeletePiece(const std::string& name);
+bool RemoveFile(const std::string& name);
 // The names of the entries in the folder that holds path; empty when it cannot be listed.
 std::vector<std::string> NamesBeside(const std::string& path);
 // Makes the entry of a file just created in its folder last through a power cut.

@@ -146,7 +146,7 @@ bool PieceExists(const std::string& name)
     return ::stat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool DeletePiece(const std::string& name)
+bool RemoveFile(const std::string& name)
 {
     return ::unlink(name.c_str()) == 0;
 }

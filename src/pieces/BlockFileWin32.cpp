@@ -147,7 +147,7 @@ bool PieceExists(const std::string& name)
 // A piece another program has open for a moment (another run checking the set) is removed once
 // it lets go; a read-only piece is removed too, once its attribute is cleared: its bytes are in
 // the output.
-bool DeletePiece(const std::string& name)
+bool RemoveFile(const std::string& name)
 {
     constexpr int Tries = 40;
     constexpr DWORD PauseMilliseconds = 50;

@@ -21,7 +21,7 @@ CombineResult NothingToJoin(CombineReceiver& receiver)
 void Discard(BlockFile& output, const std::string& basePath)
 {
     output = BlockFile();
-    DeletePiece(basePath);
+    RemoveFile(basePath);
 }
 
 }  // namespace
@@ -83,7 +83,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         if (copied != checked.length) throw PieceChanged(FileNamePart(checked.name));
         // The piece goes only once its bytes are on the disk: a power cut loses nothing.
         FlushFile(output);
-        DeletePiece(checked.name);
+        RemoveFile(checked.name);
         joined += copied;
     }
     CloseFile(output);

@@ -32,7 +32,7 @@ BlockFile CreatePiece(const std::string& name, const std::string& sourcePath, co
 // Removes the pieces 1 to count that this run has written.
 void RemovePieces(const std::string& sourcePath, std::int32_t count)
 {
-    for (std::int32_t ordinal = 1; ordinal <= count; ++ordinal) DeletePiece(MakePieceName(sourcePath, ordinal));
+    for (std::int32_t ordinal = 1; ordinal <= count; ++ordinal) RemoveFile(MakePieceName(sourcePath, ordinal));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ void Application::ShowDialog(Form& form)
     form.Window().BringToFront();
 }
 
-void Application::KeepDisplayUpToDate()
+void Application::ProcessMessages()
 {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point lastUpdate;

@@ -33,10 +33,11 @@ public:
     static void CloseDialog(Form& form);
     // Shows a secondary dialog without making it modal, in front of the others.
     static void ShowDialog(Form& form);
-    // Draws what has changed in the visible windows while a handler is busy, and keeps them
-    // from being taken for hung; takes no input meanwhile but a request to stop, which goes to
-    // the main form's OnStopRequest. Does its work at most every DisplayUpdateMilliseconds.
-    static void KeepDisplayUpToDate();
+    // Runs the event loop once over the events that wait, while a handler is busy: draws what
+    // has changed in the visible windows and keeps them from being taken for hung; takes no
+    // input meanwhile but a request to stop, which goes to the main form's OnStopRequest. Does
+    // its work at most every DisplayUpdateMilliseconds.
+    static void ProcessMessages();
     static constexpr int DisplayUpdateMilliseconds = 50;
     // How far a long job is, in percent, where the system shows such (the taskbar button), with
     // the busy cursor over the program's windows; EndProgress takes both away again.

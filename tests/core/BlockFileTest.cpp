@@ -176,7 +176,7 @@ TEST(BlockFile, FullDiskHasTheSystemsCode)
         CopyBlock block;
         EXPECT_EQ(ErrorCodeOf([&] { block.WriteTo(file, CopyBlockSize); }), ErrorDiskFull);
     }  // the failed file is closed when its owner ends
-    EXPECT_TRUE(DeletePiece(name));
+    EXPECT_TRUE(RemoveFile(name));
 }
 
 TEST(BlockFile, ExistenceAndDeletionNeverFail)
@@ -191,9 +191,9 @@ TEST(BlockFile, ExistenceAndDeletionNeverFail)
     EXPECT_FALSE(PieceExists(folder / "a.00?.split"));
     EXPECT_FALSE(PieceExists(folder / "a.*"));
 
-    EXPECT_FALSE(DeletePiece(folder / "b.001.split"));
-    EXPECT_FALSE(DeletePiece(folder / "dir.001.split"));
-    EXPECT_TRUE(DeletePiece(folder / "a.001.split"));
+    EXPECT_FALSE(RemoveFile(folder / "b.001.split"));
+    EXPECT_FALSE(RemoveFile(folder / "dir.001.split"));
+    EXPECT_TRUE(RemoveFile(folder / "a.001.split"));
     EXPECT_FALSE(FileExists(folder / "a.001.split"));
     EXPECT_TRUE(FolderExists(folder / "dir.001.split"));
 }

@@ -81,7 +81,7 @@ TEST(CombinePieces, RefusesABrokenSet)
         {"the output a name of a piece",
          {10, 5},
          [](const std::string& base) {
-             DeletePiece(base);
+             RemoveFile(base);
              MakeHardLink(MakePieceName(base, 1), base);
          },
          "data.001.split is the same file as data"},
@@ -270,7 +270,7 @@ TEST(CombinePieces, UnwritableOutputChangesNoFile)
     EXPECT_EQ(ReadWholeFile(base), "locked");
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + base});
-    for (int ordinal : {1, 2}) DeletePiece(MakePieceName(base, ordinal));
+    for (int ordinal : {1, 2}) RemoveFile(MakePieceName(base, ordinal));
 }
 
 // A piece that may not be written is joined, and one that cannot be deleted stays.
@@ -288,7 +288,7 @@ TEST(CombinePieces, ReadOnlyAndUndeletablePieces)
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), "two");
     EXPECT_FALSE(FileExists(MakePieceName(base, 3)));
     EXPECT_EQ(recorder.events.back(), "done");
-    DeletePiece(base);
+    RemoveFile(base);
 }
 
 // A full disk stops the join with every byte kept.
@@ -304,7 +304,7 @@ TEST(CombinePieces, FullDiskKeepsEveryByte)
     EXPECT_EQ(output, joined.substr(0, output.size()));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
     for (const std::string& name : {base, MakePieceName(base, 1), MakePieceName(base, 2)})
-        EXPECT_TRUE(DeletePiece(name));
+        EXPECT_TRUE(RemoveFile(name));
 }
 
 // A stopped join leaves exactly the pieces joined so far.

@@ -45,7 +45,7 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
          "data.002.split is not a regular file"},
         {"a FIFO as the output",
          [](const std::string& base) {
-             DeletePiece(base);
+             RemoveFile(base);
              MakeFifo(base);
          },
          "data is not a regular file"},
@@ -54,7 +54,7 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
          "data.002.split is the same file as data.001.split"},
         {"the output a link to piece 1",
          [](const std::string& base) {
-             DeletePiece(base);
+             RemoveFile(base);
              MakeSymlink("data.001.split", base);
          },
          "data.001.split is the same file as data"},

@@ -110,7 +110,7 @@ TEST(SplitFile, BadSizeWritesNoPiece)
         EXPECT_FALSE(FileExists(MakePieceName(source, 1))) << text;
     }
     // The failed runs left nothing open: the source can be removed and written again.
-    EXPECT_TRUE(DeletePiece(source));
+    EXPECT_TRUE(RemoveFile(source));
 }
 
 // A source that may not be written is split.
@@ -121,7 +121,7 @@ TEST(SplitFile, SplitsAReadOnlySource)
     SplitFile(source, "1", toTheEnd);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), "locked");
     EXPECT_EQ(ReadWholeFile(source), "locked");
-    EXPECT_TRUE(DeletePiece(MakePieceName(source, 1)));
+    EXPECT_TRUE(RemoveFile(MakePieceName(source, 1)));
 }
 
 // The split never writes through a piece name that is no plain piece file.
@@ -166,7 +166,7 @@ TEST(SplitFile, UncreatablePieceStopsSplit)
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), "two");
     EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
     EXPECT_EQ(ReadWholeFile(source), bytes);
-    for (const std::string& name : {source, MakePieceName(source, 1)}) EXPECT_TRUE(DeletePiece(name));
+    for (const std::string& name : {source, MakePieceName(source, 1)}) EXPECT_TRUE(RemoveFile(name));
 }
 
 // A full disk stops the split in the piece being written and keeps the source.
@@ -184,8 +184,8 @@ TEST(SplitFile, FullDiskKeepsTheSource)
     EXPECT_LT(second.size(), 16u * 1024);
     EXPECT_EQ(second, bytes.substr(16 * 1024, second.size()));
     EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
-    for (int ordinal : {1, 2}) EXPECT_TRUE(DeletePiece(MakePieceName(source, ordinal)));
-    EXPECT_TRUE(DeletePiece(source));
+    for (int ordinal : {1, 2}) EXPECT_TRUE(RemoveFile(MakePieceName(source, ordinal)));
+    EXPECT_TRUE(RemoveFile(source));
 }
 
 // The split tells its progress, and when stopped removes the pieces it wrote.

@@ -33,9 +33,9 @@ TEST(Win32Files, SharedButNotForDeleting)
                                      nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(other, INVALID_HANDLE_VALUE);
     CloseHandle(other);
-    EXPECT_FALSE(DeletePiece(name));
+    EXPECT_FALSE(RemoveFile(name));
     CloseFile(file);
-    EXPECT_TRUE(DeletePiece(name));
+    EXPECT_TRUE(RemoveFile(name));
 }
 
 // A read-only piece is read and then deleted.
@@ -47,7 +47,7 @@ TEST(Win32Files, ReadOnlyPieceIsDeleted)
     ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
     BlockFile piece = OpenExisting(name);
     CloseFile(piece);
-    EXPECT_TRUE(DeletePiece(name));
+    EXPECT_TRUE(RemoveFile(name));
     EXPECT_FALSE(FileExists(name));
 }
 
