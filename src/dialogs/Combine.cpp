@@ -3,6 +3,8 @@
 #include "About.h"
 #include "toolkit/Application.h"
 
+#include <limits>
+
 namespace {
 
 using namespace CombineRows;
@@ -10,7 +12,8 @@ using namespace CombineRows;
 constexpr const ControlLayout* Controls[] = {&pgbCombine, &lblCombine, &cmdOK, &cmdAbout};
 
 // The bar counts each piece in this many steps while it is joined, so that it moves within a
-// large piece too; once the join is done it counts whole pieces again.
+// large piece too; once the join is done it counts whole pieces again. A set too large for a
+// bar of that many steps counts a step a piece.
 constexpr int StepsPerPiece = 100;
 
 }  // namespace
@@ -90,7 +93,8 @@ bool TfrmCombine::OnReplaceExisting(const std::string& basePath)
 void TfrmCombine::OnPieceCount(std::int32_t count)
 {
     count_ = count;
-    pgbCombine.SetMax(count * StepsPerPiece);
+    stepsPerPiece_ = count <= std::numeric_limits<int>::max() / StepsPerPiece ? StepsPerPiece : 1;
+    pgbCombine.SetMax(count * stepsPerPiece_);
     Application::ProcessMessages();
 }
 
@@ -102,9 +106,10 @@ void TfrmCombine::OnPieceStarted(std::int32_t position)
 
 bool TfrmCombine::OnPieceProgress(std::int64_t copied, std::int64_t length)
 {
-    const auto steps = static_cast<int>((position_ - 1) * StepsPerPiece + copied * StepsPerPiece / length);
-    pgbCombine.SetPosition(steps);
-    Application::ShowProgress(steps * 100 / (count_ * StepsPerPiece));
+    // In 64 bits: the steps of a set of more than 214,748 pieces, times 100, pass 2^31.
+    const std::int64_t steps = std::int64_t{position_ - 1} * stepsPerPiece_ + copied * stepsPerPiece_ / length;
+    pgbCombine.SetPosition(static_cast<int>(steps));
+    Application::ShowProgress(static_cast<int>(steps * 100 / (std::int64_t{count_} * stepsPerPiece_)));
     Application::ProcessMessages();
     return !stopRequested_;
 }

@@ -18,7 +18,7 @@ inline constexpr ControlLayout cmdAbout  {"cmdAbout", ControlKind::Button, InWin
 
 extern const FormLayout CombineLayout;
 
-class TfrmCombine : public Form, private CombineReceiver {
+class TfrmCombine : public Form, public CombineReceiver {
 public:
     TfrmCombine();
 
@@ -49,5 +49,6 @@ private:
 
     bool stopRequested_ = false;
     std::int32_t count_ = 0;
+    int stepsPerPiece_ = 0;  // of the bar, for a piece being joined
     std::int32_t position_ = 0;
 };

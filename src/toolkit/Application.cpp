@@ -15,6 +15,7 @@ struct ApplicationState {
     std::string title = DefaultApplicationTitle(Platform::ProgramFileName());
     std::vector<std::unique_ptr<Form>> forms;
     Form* mainForm = nullptr;
+    int progressPercent = -1;
 };
 
 ApplicationState& State()
@@ -100,12 +101,19 @@ void Application::ProcessMessages()
 
 void Application::ShowProgress(int percent)
 {
+    State().progressPercent = percent;
     Platform::ShowProgress(percent);
 }
 
 void Application::EndProgress()
 {
+    State().progressPercent = -1;
     Platform::EndProgress();
+}
+
+int Application::ProgressPercent()
+{
+    return State().progressPercent;
 }
 
 void Application::ReleaseForms()

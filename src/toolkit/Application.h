@@ -43,6 +43,8 @@ public:
     // the busy cursor over the program's windows; EndProgress takes both away again.
     static void ShowProgress(int percent);
     static void EndProgress();
+    // What ShowProgress last showed, in percent; -1 when no job shows its progress.
+    static int ProgressPercent();
     // Destroys every dialog; the program ends after it.
     static void ReleaseForms();
 
