@@ -4,8 +4,8 @@
 # /Split (the default) asks for the piece size and cuts FILE; /Combine joins the set FILE
 # belongs to. --windows runs the 32-bit Windows program under Wine instead of the Linux one.
 # Needs a graphical display. Installs what the chosen program needs when it is missing
-# (scripts/setup.sh, as root: for the Linux program Qt and the build tools only); once that is
-# there, any user can run it.
+# (scripts/setup.sh, as root: for the Linux program Qt, the build tools and the tools of its
+# tests); once that is there, any user can run it.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

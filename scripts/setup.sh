@@ -4,8 +4,9 @@
 #   bash scripts/setup.sh           everything: both programs and every test, and makes
 #                                   32-bit Windows programs runnable under Wine on this kernel
 #                                   (qemu-user through binfmt_misc)
-#   bash scripts/setup.sh --linux   what the Linux program needs to be built and run: the
-#                                   compiler and build tools, Qt
+#   bash scripts/setup.sh --linux   the Linux program and its tests: the compiler and build
+#                                   tools, Qt, and the tools of its tests (an X server, the
+#                                   desktop's file checks, strace); no Wine, no i386, no backports
 set -euo pipefail
 export DEBIAN_FRONTEND=noninteractive
 
@@ -13,13 +14,17 @@ linux_packages=(
     build-essential cmake ninja-build pkg-config python3 librsvg2-bin
     qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libbenchmark-dev
 )
-# The Windows program and its setup program (NSIS), Wine to run them, and the tools of the tests.
+# What the Linux program's tests run: windows in an X server, the desktop files' checks, the
+# file managers' menus, a full disk and a power cut, the order of a combine's system calls.
+linux_test_packages=(
+    xvfb xdotool xauth x11-utils desktop-file-utils xdg-utils lintian caja-actions python3-nautilus
+    e2fsprogs util-linux coreutils procps file strace
+)
+# The Windows program and its setup program (NSIS), Wine to run them, and the benchmark's tools.
 other_packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools
-    wine wine64 wine32:i386 fonts-wine
-    xvfb xdotool xauth x11-utils imagemagick hyperfine desktop-file-utils xdg-utils
-    lintian caja-actions python3-nautilus nsis
-    e2fsprogs util-linux coreutils procps file time strace
+    wine wine64 wine32:i386 fonts-wine nsis
+    imagemagick hyperfine time
 )
 # From bookworm-backports: the qemu-user of bookworm fails with Wine.
 backports_packages=(qemu-user qemu-user-binfmt)
@@ -47,7 +52,7 @@ add_backports() {
         "$uri" > /etc/apt/sources.list.d/tesselo-backports.sources
 }
 
-wanted=("${linux_packages[@]}")
+wanted=("${linux_packages[@]}" "${linux_test_packages[@]}")
 if $everything; then wanted+=("${other_packages[@]}"); fi
 mapfile -t to_install < <(missing "${wanted[@]}")
 # bookworm's own qemu-user (7.2) counts as missing.
