@@ -12,7 +12,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 linux_packages=(
     build-essential cmake ninja-build pkg-config python3 librsvg2-bin
-    qt6-base-dev qt6-base-dev-tools libgl-dev libgtest-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libssl-dev libgtest-dev libbenchmark-dev
 )
 # What the Linux program's tests run: windows in an X server, the desktop files' checks, the
 # file managers' menus, a full disk and a power cut, the order of a combine's system calls.

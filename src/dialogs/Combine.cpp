@@ -1,6 +1,7 @@
 #include "Combine.h"
 
 #include "About.h"
+#include "pieces/FileNameHandler.h"
 #include "toolkit/Application.h"
 
 #include <limits>
@@ -10,6 +11,9 @@ namespace {
 using namespace CombineRows;
 
 constexpr const ControlLayout* Controls[] = {&pgbCombine, &lblCombine, &cmdOK, &cmdAbout};
+
+// What a join that stopped short leaves the user to do.
+constexpr const char* HowToContinue = "Combine any remaining piece to continue.";
 
 // The bar counts each piece in this many steps while it is joined, so that it moves within a
 // large piece too; once the join is done it counts whole pieces again. A set too large for a
@@ -35,7 +39,8 @@ void TfrmCombine::FormShow()
         result = CombineShowingProgress();
     } catch (...) {
         // The failure box follows; the dialog says the join failed and gives back its buttons.
-        AddLastLine("Failed.");
+        // Once a piece was being joined, the rest can be joined later.
+        AddLastLine(position_ > 0 ? "Failed.\r\n" + std::string(HowToContinue) : "Failed.");
         cmdOK.SetEnabled(true);
         cmdAbout.SetEnabled(true);
         throw;
@@ -47,8 +52,9 @@ void TfrmCombine::FormShow()
     }
     if (result == CombineResult::Stopped) {
         const std::string first = std::to_string(position_), last = std::to_string(count_);
-        AddLastLine(position_ == count_ ? "Stopped. Piece " + last + " remains."
-                                        : "Stopped. Pieces " + first + " to " + last + " remain.");
+        AddLastLine((position_ == count_ ? "Stopped. Piece " + last + " remains."
+                                         : "Stopped. Pieces " + first + " to " + last + " remain.") +
+                    "\r\n" + HowToContinue);
     }
     cmdOK.SetEnabled(true);
     cmdAbout.SetEnabled(true);
@@ -88,6 +94,12 @@ void TfrmCombine::OnCombineStart(const std::string& basePath)
 bool TfrmCombine::OnReplaceExisting(const std::string& basePath)
 {
     return Application::Ask(basePath + " already exists.\n\nReplace it with the joined pieces?");
+}
+
+bool TfrmCombine::OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count)
+{
+    return Application::Ask(FileNamePart(basePath) + " holds pieces 1 to " + std::to_string(joined) + " of " +
+                            std::to_string(count) + ". Continue the join with the rest?");
 }
 
 void TfrmCombine::OnPieceCount(std::int32_t count)

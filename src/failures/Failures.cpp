@@ -118,6 +118,39 @@ Exception FileInUse(const std::string& name)
     return Exception(name + " is in use: it is being joined already, or another program holds it");
 }
 
+Exception PieceDamaged(const std::string& piece)
+{
+    return Exception(piece + " is damaged: its contents are not those it had when the file was split");
+}
+
+Exception PieceNotListed(const std::string& piece, const std::string& checkFile)
+{
+    return Exception(piece + " is not one of the pieces that " + checkFile + " lists");
+}
+
+Exception PieceLengthChanged(const std::string& piece)
+{
+    return Exception(piece + " is not as long as it was when the file was split");
+}
+
+Exception SplitUnfinished(const std::string& source)
+{
+    return Exception("The split of " + source + " did not finish: split it again");
+}
+
+Exception CheckFileUnreadable(const std::string& checkFile)
+{
+    return Exception(checkFile + " cannot be read as the check file of these pieces: remove it to join them without checking");
+}
+
+Exception NotTheJoinedStart(const std::string& output, const std::string& firstMissing, const std::string& lastMissing)
+{
+    if (firstMissing == lastMissing)
+        return Exception("The set is incomplete: " + firstMissing + " is missing, and " + output + " does not hold it");
+    return Exception("The set is incomplete: " + firstMissing + " to " + lastMissing + " are missing, and " + output +
+                     " does not hold them");
+}
+
 Exception NameNotCarried()
 {
     return Exception("The file's name holds characters that this Windows cannot pass to the program: rename the "

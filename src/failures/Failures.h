@@ -79,6 +79,15 @@ Exception PieceChanged(const std::string& piece);
 Exception SameFile(const std::string& name, const std::string& otherName);
 Exception NotARegularFile(const std::string& name);
 Exception FileInUse(const std::string& name);
+// What the check file beside a set shows: a piece whose bytes are not those it was split into,
+// one it does not list or of another length, a split that never finished, a check file that is
+// none, and a file under the base path that is not the start of the set's own join.
+Exception PieceDamaged(const std::string& piece);
+Exception PieceNotListed(const std::string& piece, const std::string& checkFile);
+Exception PieceLengthChanged(const std::string& piece);
+Exception SplitUnfinished(const std::string& source);
+Exception CheckFileUnreadable(const std::string& checkFile);
+Exception NotTheJoinedStart(const std::string& output, const std::string& firstMissing, const std::string& lastMissing);
 // A path on the command line that the system's code page cannot carry exactly.
 Exception NameNotCarried();
 // A source whose longest piece name the system could not open, so no piece is written.

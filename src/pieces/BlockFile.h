@@ -59,6 +59,7 @@ private:
     friend BlockFile OpenExisting(const std::string& name);
     friend BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created);
     friend void CutFile(BlockFile& file, std::int64_t length);
+    friend void MoveTo(BlockFile& file, std::int64_t offset);
     friend std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
     friend std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
     friend void StartWriteBack(BlockFile& file);
@@ -70,11 +71,13 @@ private:
 // Opens a file that exists, for reading only, shared for reading and writing. A FIFO or a
 // device is opened without waiting for a peer.
 BlockFile OpenExisting(const std::string& name);
-// Opens a file for writing without changing it, or creates it empty when there is none;
-// created tells which.
+// Opens a file for reading and writing without changing it, or creates it empty when there is
+// none; created tells which.
 BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created);
-// Cuts the file to length bytes.
+// Cuts the file to length bytes; the next write or read goes on from there.
 void CutFile(BlockFile& file, std::int64_t length);
+// Puts the place of the next read or write at offset bytes from the start.
+void MoveTo(BlockFile& file, std::int64_t offset);
 // One read of up to count bytes; 0 at the end of the file.
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
 // One write of up to count bytes; returns the count the system took.
@@ -100,3 +103,6 @@ bool RemoveFile(const std::string& name);
 std::vector<std::string> NamesBeside(const std::string& path);
 // Makes the entry of a file just created in its folder last through a power cut.
 void FlushFolderOf(const std::string& name);
+// Puts the file from in place of the file to, in one step: to is either the old file or the new
+// one, whenever the system stops; the new name lasts through a power cut.
+void RenameOver(const std::string& from, const std::string& to);

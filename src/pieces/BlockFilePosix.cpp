@@ -6,6 +6,7 @@
 #include "failures/Failures.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -59,11 +60,11 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created)
     const char* step;
     for (;;) {
         step = "create";
-        fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | OpenFlags, 0666);
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, 0666);
         created = fd >= 0;
         if (created || errno != EEXIST) break;
         step = "open";
-        fd = ::open(name.c_str(), O_WRONLY | OpenFlags);
+        fd = ::open(name.c_str(), O_RDWR | OpenFlags);
         if (fd >= 0 || errno != ENOENT) break;
         // Removed between the two opens: try to create it again.
     }
@@ -78,8 +79,15 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created)
 
 void CutFile(BlockFile& file, std::int64_t length)
 {
-    if (::ftruncate(static_cast<int>(file.handle_), static_cast<off_t>(length)) != 0)
+    const int fd = static_cast<int>(file.handle_);
+    if (::ftruncate(fd, static_cast<off_t>(length)) != 0 || ::lseek(fd, static_cast<off_t>(length), SEEK_SET) < 0)
         RaiseLastError(length == 0 ? "empty" : "shorten", file.name_);
+}
+
+void MoveTo(BlockFile& file, std::int64_t offset)
+{
+    if (::lseek(static_cast<int>(file.handle_), static_cast<off_t>(offset), SEEK_SET) < 0)
+        RaiseLastError("read", file.name_);
 }
 
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
@@ -174,4 +182,10 @@ void FlushFolderOf(const std::string& name)
         errno = error;
         RaiseLastError("save the folder", folderName);
     }
+}
+
+void RenameOver(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0) RaiseLastError("rename", from);
+    FlushFolderOf(to);
 }

@@ -82,6 +82,13 @@ void CutFile(BlockFile& file, std::int64_t length)
     if (!SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) RaiseLastError();
 }
 
+void MoveTo(BlockFile& file, std::int64_t offset)
+{
+    LARGE_INTEGER position{};
+    position.QuadPart = offset;
+    if (!SetFilePointerEx(Win32Handle(file.handle_), position, nullptr, FILE_BEGIN)) RaiseLastError();
+}
+
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
 {
     DWORD got = 0;
@@ -175,3 +182,8 @@ std::vector<std::string> NamesBeside(const std::string& path)
 
 // The file system keeps its own log of folder entries; FlushFileBuffers on the file covers it.
 void FlushFolderOf(const std::string&) {}
+
+void RenameOver(const std::string& from, const std::string& to)
+{
+    if (!MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) RaiseLastError();
+}

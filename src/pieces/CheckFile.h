@@ -31,6 +31,9 @@ struct CheckFacts {
 // The name of the check file of the set under basePath.
 std::string CheckFileName(const std::string& basePath);
 
+// The name it is written under before it is put in place.
+std::string CheckFileTemporaryName(const std::string& basePath);
+
 // Puts the check file of the set under basePath in place whole, or leaves the one there as it
 // was: written under a temporary name, flushed, then renamed.
 void WriteCheckFile(const std::string& basePath, const CheckFacts& facts);

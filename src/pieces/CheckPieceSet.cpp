@@ -4,6 +4,7 @@
 #include "PieceSet.h"
 #include "failures/Failures.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 #include <map>
@@ -38,19 +39,19 @@ std::int64_t OrdinalIn(const std::string& name, std::size_t baseNameLength)
     return ordinal;
 }
 
-// True when a piece of the set with an ordinal above count lies in the folder. The folder is
-// read, not just the next name, so that a piece beyond any gap is found; each candidate is then
-// confirmed under the very name the split gives it.
-bool PieceBeyond(const std::string& basePath, std::int32_t count)
+// The ordinals of the pieces of the set that lie in the folder, each confirmed under the very
+// name the split gives it.
+std::vector<std::int32_t> OrdinalsThere(const std::string& basePath)
 {
     const std::size_t baseNameLength = FileNamePart(basePath).size();
+    std::vector<std::int32_t> ordinals;
     for (const std::string& name : NamesBeside(basePath)) {
         const std::int64_t ordinal = OrdinalIn(name, baseNameLength);
-        if (ordinal > count && ordinal <= std::numeric_limits<std::int32_t>::max() &&
+        if (ordinal > 0 && ordinal <= std::numeric_limits<std::int32_t>::max() &&
             PieceExists(MakePieceName(basePath, static_cast<std::int32_t>(ordinal))))
-            return true;
+            ordinals.push_back(static_cast<std::int32_t>(ordinal));
     }
-    return false;
+    return ordinals;
 }
 
 // What the piece really is, read from the piece opened for reading.
@@ -75,30 +76,58 @@ FileFacts OpenedFacts(const std::string& name)
 
 }  // namespace
 
-std::vector<CheckedPiece> CheckPieceSet(const std::string& basePath, const FileFacts& target)
+CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, const std::optional<CheckFacts>& facts)
 {
-    const std::vector<std::string> names = ListPieces(basePath);
-    const auto count = static_cast<std::int32_t>(names.size());
-    if (PieceBeyond(basePath, count)) throw IncompletePieceSet(FileNamePart(MakePieceName(basePath, count + 1)));
+    // The folder is read, not just the next names, so that a piece beyond any gap is found.
+    const std::vector<std::int32_t> there = OrdinalsThere(basePath);
+    CheckedSet set;
+    if (there.empty()) {
+        if (facts) {
+            set.count = facts->count;
+            set.pieceLength = facts->pieceLength;
+        }
+        return set;
+    }
+    const std::int32_t first = *std::min_element(there.begin(), there.end());
+    const std::vector<std::string> names = ListPieces(basePath, first);
+    const auto last = static_cast<std::int32_t>(first + names.size() - 1);
+    const std::string checkFile = FileNamePart(CheckFileName(basePath));
+    if (facts) {
+        for (const std::int32_t ordinal : there)
+            if (ordinal > facts->count) throw PieceNotListed(FileNamePart(MakePieceName(basePath, ordinal)), checkFile);
+        if (last < facts->count) throw IncompletePieceSet(FileNamePart(MakePieceName(basePath, last + 1)));
+    } else if (*std::max_element(there.begin(), there.end()) > last) {
+        throw IncompletePieceSet(FileNamePart(MakePieceName(basePath, last + 1)));
+    }
     if (target.kind != FileKind::Missing && target.kind != FileKind::Regular)
         throw NotARegularFile(FileNamePart(basePath));
 
     std::map<FileIdentity, std::string> seen;
     if (target.kind == FileKind::Regular) seen.emplace(target.identity, basePath);
-    std::vector<CheckedPiece> pieces;
     for (const std::string& name : names) {
-        const FileFacts facts = OpenedFacts(name);
-        const auto [known, isNew] = seen.emplace(facts.identity, name);
+        const FileFacts found = OpenedFacts(name);
+        const auto [known, isNew] = seen.emplace(found.identity, name);
         if (!isNew) throw SameFile(FileNamePart(name), FileNamePart(known->second));
-
-        const bool last = pieces.size() + 1 == names.size();
-        if (facts.length == 0) throw PieceEmpty(FileNamePart(name));
-        if (!pieces.empty()) {
-            const CheckedPiece& first = pieces.front();
-            if (facts.length > first.length) throw PieceLonger(FileNamePart(name), FileNamePart(first.name));
-            if (facts.length < first.length && !last) throw PieceShorter(FileNamePart(name), FileNamePart(first.name));
-        }
-        pieces.push_back({name, facts.length});
+        const auto ordinal = static_cast<std::int32_t>(first + set.pieces.size());
+        set.pieces.push_back({name, ordinal, found.length});
     }
-    return pieces;
+
+    set.count = facts ? facts->count : last;
+    if (facts) {
+        set.pieceLength = facts->pieceLength;
+        for (const CheckedPiece& piece : set.pieces)
+            if (piece.length != facts->PieceLengthOf(piece.ordinal)) throw PieceLengthChanged(FileNamePart(piece.name));
+        return set;
+    }
+    // Without a check file, the lengths tell what they can: each piece but the last as long as
+    // the first one there, the last not longer, none empty.
+    const CheckedPiece& front = set.pieces.front();
+    if (set.pieces.size() > 1) set.pieceLength = front.length;
+    for (const CheckedPiece& piece : set.pieces) {
+        if (piece.length == 0) throw PieceEmpty(FileNamePart(piece.name));
+        if (piece.length > front.length) throw PieceLonger(FileNamePart(piece.name), FileNamePart(front.name));
+        if (piece.length < front.length && piece.ordinal != last)
+            throw PieceShorter(FileNamePart(piece.name), FileNamePart(front.name));
+    }
+    return set;
 }

@@ -21,6 +21,8 @@ public:
     // followed by another for the rest, so that the system can name what stopped it; one that
     // takes nothing without an error raises EInOutError with ShortWriteCode.
     void WriteTo(BlockFile& file, std::size_t count);
+    // The bytes the last read brought.
+    const char* Bytes() const { return bytes_.get(); }
 
 private:
     // On a page boundary: the system copies to and from such a buffer at twice the speed.

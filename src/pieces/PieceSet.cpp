@@ -15,10 +15,10 @@ std::string PieceBasePath(const std::string& piecePath)
     return piecePath.substr(0, piecePath.size() - PieceSuffixLength);
 }
 
-std::vector<std::string> ListPieces(const std::string& basePath)
+std::vector<std::string> ListPieces(const std::string& basePath, std::int32_t first)
 {
     std::vector<std::string> pieces;
-    for (std::int32_t ordinal = 1;; ++ordinal) {
+    for (std::int32_t ordinal = first;; ++ordinal) {
         std::string name = MakePieceName(basePath, ordinal);
         if (!PieceExists(name)) return pieces;
         pieces.push_back(std::move(name));

@@ -17,5 +17,5 @@ std::string MakePieceName(const std::string& basePath, std::int32_t ordinal);
 // The piece path less its last PieceSuffixLength characters; empty when nothing is left.
 std::string PieceBasePath(const std::string& piecePath);
 
-// The names of the pieces that exist, from ordinal 1 up to the first one missing.
-std::vector<std::string> ListPieces(const std::string& basePath);
+// The names of the pieces that exist, from ordinal first up to the first one missing.
+std::vector<std::string> ListPieces(const std::string& basePath, std::int32_t first = 1);

@@ -54,7 +54,8 @@ TEST(CombinePieces, RefusesABrokenSet)
     } cases[] = {
         {"a gap", {10, 10, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
         {"a gap before N+2", {10, 10, 0, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
-        {"no first piece", {0, 10, 10}, nullptr, "The set is incomplete: data.001.split is missing"},
+        {"no first piece", {0, 10, 10}, nullptr,
+         "The set is incomplete: data.001.split is missing, and data does not hold it"},
         {"a folder, then a piece",
          {10, 10},
          [](const std::string& base) {
@@ -228,7 +229,8 @@ TEST(CombinePieces, ChangedPieceIsKept)
     } catch (const Exception& failure) {
         EXPECT_EQ(failure.Message(), "data.002.split changed while it was being joined");
     }
-    EXPECT_EQ(ReadWholeFile(base), joined.substr(0, 1000) + "short");
+    // The output goes back to the pieces joined whole.
+    EXPECT_EQ(ReadWholeFile(base), joined.substr(0, 1000));
     EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), "short");
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 3)), joined.substr(2000));
@@ -336,7 +338,9 @@ TEST(CombinePieces, StoppedJoinLeavesTheRest)
         Stopper stopper;
         stopper.stopIn = stopIn;
         EXPECT_EQ(CombinePieces(MakePieceName(base, 1), stopper), CombineResult::Stopped);
-        EXPECT_EQ(ReadWholeFile(base), joined.substr(0, (stopIn - 1) * 2 * CopyBlockSize));
+        // An output that holds no piece goes again.
+        if (stopIn == 1) EXPECT_FALSE(FileExists(base));
+        else EXPECT_EQ(ReadWholeFile(base), joined.substr(0, (stopIn - 1) * 2 * CopyBlockSize));
         std::size_t offset = 0;
         for (std::int32_t ordinal = 1; ordinal <= 3; ++ordinal) {
             const std::string piece = MakePieceName(base, ordinal);

@@ -1,7 +1,8 @@
-// The longest name on POSIX systems: a file name takes at most NAME_MAX bytes. Piece 1000 has
-// a name one byte longer than piece 999, so a source whose name is 10 bytes short of the limit
-// would be cut into 999 pieces before the split found that it could not name the next one,
-// leaving a set that joins without complaint into a shorter file.
+// The longest name on POSIX systems: a file name takes at most NAME_MAX bytes. The longest name
+// a split writes is its check file's (".split.sha256" after the source's name) until piece
+// 1,000,000; a source whose check file could not be named is refused before anything is written,
+// rather than leaving pieces that no check file proves.
+#include "pieces/CheckFile.h"
 #include "pieces/PieceSet.h"
 #include "pieces/SplitFile.h"
 
@@ -9,33 +10,37 @@
 #include "TestFiles.h"
 
 #include <climits>
+#include <cstring>
 #include <gtest/gtest.h>
 
-// A source is refused before any piece when its last piece name would be too long.
+// A source is refused before any piece when a name of its set would be too long.
 TEST(PosixNameLength, TooLongRefusedBeforeAnyPiece)
 {
-    const std::string name(NAME_MAX - 10, 'n');
+    const std::size_t longest = NAME_MAX - std::strlen(CheckFileExtension);
     const struct {
-        std::size_t bytes;  // 1 K a piece
+        std::size_t nameLength;
         bool refused;
     } cases[] = {
-        {999 * 1024, false},
-        {999 * 1024 + 1, true},
+        {longest, false},
+        {longest + 1, true},
+        {NAME_MAX - PieceSuffixLength, true},
     };
     for (const auto& c : cases) {
         TempFolder folder;
+        const std::string name(c.nameLength, 'n');
         const std::string source = folder / name;
-        WriteWholeFile(source, PatternBytes(c.bytes, 2));
+        WriteWholeFile(source, PatternBytes(3 * 1024, 2));
         const auto before = FolderContents(folder.Path());
         if (c.refused) {
             ExpectSplitRefused(source, "The pieces of " + name +
                                            " would have names too long to be opened: move the file to a folder with "
                                            "a shorter path, or give it a shorter name");
-            EXPECT_EQ(FolderContents(folder.Path()), before) << c.bytes;
+            EXPECT_EQ(FolderContents(folder.Path()), before) << c.nameLength;
         } else {
             SplitReceiver toTheEnd;
             EXPECT_TRUE(SplitFile(source, "1", toTheEnd));
-            EXPECT_EQ(ListPieces(source).size(), 999u);
+            EXPECT_EQ(ListPieces(source).size(), 3u);
+            EXPECT_TRUE(FileExists(CheckFileName(source)));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "failures/Failures.h"
 #include "pieces/BlockFile.h"
+#include "pieces/CheckFile.h"
 #include "pieces/CopyBlock.h"
 #include "pieces/PieceSet.h"
 #include "pieces/SplitFile.h"
@@ -162,14 +163,16 @@ TEST(SplitFile, UncreatablePieceStopsSplit)
     const std::string bytes = PatternBytes(3000, 5);
     WriteWholeFile(source, bytes);
     ExpectInOutError([&] { SplitFile(source, "1", toTheEnd); }, ErrorAccessDenied);
-    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), bytes.substr(0, 1024));
+    // What the split wrote is gone again; the file it could not replace is as it was.
+    EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), "two");
     EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
+    EXPECT_FALSE(FileExists(CheckFileName(source)));
     EXPECT_EQ(ReadWholeFile(source), bytes);
-    for (const std::string& name : {source, MakePieceName(source, 1)}) EXPECT_TRUE(RemoveFile(name));
+    EXPECT_TRUE(RemoveFile(source));
 }
 
-// A full disk stops the split in the piece being written and keeps the source.
+// A full disk stops the split, which removes what it wrote and keeps the source.
 TEST(SplitFile, FullDiskKeepsTheSource)
 {
     REQUIRE_SPECIAL_FILES();
@@ -178,13 +181,9 @@ TEST(SplitFile, FullDiskKeepsTheSource)
     const std::string bytes = PatternBytes(40 * 1024, 11);
     WriteWholeFile(source, bytes);
     ExpectInOutError([&] { SplitFile(source, "16", toTheEnd); }, ErrorDiskFull);
+    // Nothing is left that could pass for a set: no piece, no check file.
+    EXPECT_EQ(FileNames(SpecialPath("full-split")), std::vector<std::string>{"source.bin"});
     EXPECT_EQ(ReadWholeFile(source), bytes);
-    EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), bytes.substr(0, 16 * 1024));
-    const std::string second = ReadWholeFile(MakePieceName(source, 2));
-    EXPECT_LT(second.size(), 16u * 1024);
-    EXPECT_EQ(second, bytes.substr(16 * 1024, second.size()));
-    EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
-    for (int ordinal : {1, 2}) EXPECT_TRUE(RemoveFile(MakePieceName(source, ordinal)));
     EXPECT_TRUE(RemoveFile(source));
 }
 

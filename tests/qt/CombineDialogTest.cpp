@@ -2,6 +2,7 @@
 // a set it refuses, the question before it replaces a file, a failure midway, the About windows
 // it opens.
 #include "TesseloRun.h"
+#include "pieces/SplitFile.h"
 #include "TestFiles.h"
 
 #include "dialogs/Combine.h"
@@ -16,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -252,7 +254,8 @@ TEST(CombineDialog, StoppedLeavesWhatLabelSays)
              [&] {
                  QDialog* dialog = TheDialog("Combine");
                  const CombineState state = StateOf(dialog);
-                 EXPECT_EQ(state.label, QString::fromStdString("Combining : " + base + "\n" + c.said));
+                 EXPECT_EQ(state.label, QString::fromStdString("Combining : " + base + "\n" + c.said +
+                                                               "\nCombine any remaining piece to continue."));
                  EXPECT_TRUE(state.okEnabled && state.aboutEnabled);
                  EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
                  PressKey(dialog, Qt::Key_Return);
@@ -419,8 +422,10 @@ TEST(CombineDialog, FailureMidwaySaysFailed)
     const RunResult run = RunTesselo(
         {"/Combine", disk + "/data.001.split"}, {[&] {
             dialog = TheDialog("Combine");
-            ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + disk + "/data\nFailed."), 200, 0,
-                        true);
+            ExpectState(StateOf(dialog),
+                        QString::fromStdString("Combining : " + disk +
+                                               "/data\nFailed.\nCombine any remaining piece to continue."),
+                        200, 0, true);
             EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
             PressKey(dialog, Qt::Key_Return);
         }});
@@ -443,6 +448,83 @@ TEST(CombineDialog, FailureMidwaySaysFailed)
     left.erase("data");
     EXPECT_EQ(output, joined.substr(0, output.size()));
     EXPECT_EQ(left, pieces);
+}
+
+// A set cut by the split: pieces of 1 K and the check file, the source gone as after its travel.
+std::string SplitAndSend(const std::string& base, std::size_t length)
+{
+    const std::string bytes = PatternBytes(length, 3);
+    WriteWholeFile(base, bytes);
+    SplitReceiver toTheEnd;
+    EXPECT_TRUE(SplitFile(base, "1", toTheEnd));
+    std::remove(base.c_str());
+    return bytes;
+}
+
+// A damaged piece stops the join before it is deleted, and the box names it; once a good copy
+// is back, combining again asks to continue and finishes the join.
+TEST(CombineDialog, DamagedPieceStopsTheJoin)
+{
+    const TempFolder files;
+    const std::string base = files / "data";
+    const std::string bytes = SplitAndSend(base, 2560);
+    const std::string good = ReadWholeFile(PieceName(base, 2));
+    std::string bad = good;
+    bad[100] ^= 4;
+    WriteWholeFile(PieceName(base, 2), bad);
+    const std::string checkFile = ReadWholeFile(base + ".split.sha256");
+
+    const RunResult damaged = RunTesselo(
+        {"/Combine", base + ".003.split"}, {[&] {
+            QDialog* dialog = TheDialog("Combine");
+            EXPECT_EQ(StateOf(dialog).label,
+                      QString::fromStdString("Combining : " + base +
+                                             "\nFailed.\nCombine any remaining piece to continue."));
+            PressKey(dialog, Qt::Key_Return);
+        }});
+    EXPECT_EQ(damaged.exitCode, 0);
+    ASSERT_EQ(damaged.boxes.size(), 1u);
+    EXPECT_EQ(damaged.boxes[0].text,
+              "data.002.split is damaged: its contents are not those it had when the file was split.");
+    EXPECT_EQ(damaged.boxes[0].icon, QMessageBox::Critical);
+    const std::map<std::string, std::string> left = {{"data", bytes.substr(0, 1024)},
+                                                     {"data.002.split", bad},
+                                                     {"data.003.split", bytes.substr(2048)},
+                                                     {"data.split.sha256", checkFile}};
+    EXPECT_EQ(FolderContents(files.Path()), left);
+
+    WriteWholeFile(PieceName(base, 2), good);
+    const RunResult finished = RunTesselo(
+        {"/Combine", base + ".002.split"}, {[&] {
+            QDialog* dialog = TheDialog("Combine");
+            ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + base + "\nDone."), 3, 3, true);
+            PressKey(dialog, Qt::Key_Return);
+        }},
+        [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Yes)); });
+    EXPECT_EQ(finished.exitCode, 0);
+    ASSERT_EQ(finished.boxes.size(), 1u);
+    EXPECT_EQ(finished.boxes[0].text, "data holds pieces 1 to 1 of 3. Continue the join with the rest?");
+    EXPECT_EQ(finished.boxes[0].icon, QMessageBox::Question);
+    EXPECT_EQ(finished.boxes[0].defaultButton, QMessageBox::No);
+    EXPECT_EQ(FolderContents(files.Path()), (std::map<std::string, std::string>{{"data", bytes}}));
+}
+
+// No to the question of continuing a stopped join ends the run with every file as it was.
+TEST(CombineDialog, StoppedJoinIsLeftOnNo)
+{
+    const TempFolder files;
+    const std::string base = files / "data";
+    const std::string bytes = SplitAndSend(base, 3000);
+    WriteWholeFile(base, bytes.substr(0, 2048 + 100));
+    for (int ordinal : {1, 2}) std::remove(PieceName(base, ordinal).c_str());
+    const std::map<std::string, std::string> before = FolderContents(files.Path());
+
+    const RunResult run = RunTesselo({"/Combine", base + ".003.split"}, {});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.endedByItself);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text, "data holds pieces 1 to 2 of 3. Continue the join with the rest?");
+    EXPECT_EQ(FolderContents(files.Path()), before);
 }
 
 // Without a path the program ends at once.

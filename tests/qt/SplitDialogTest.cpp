@@ -88,6 +88,7 @@ TEST_F(SplitDialog, SplitsAndRemembersTheSize)
         EXPECT_TRUE(run.boxes.empty());
         std::vector<std::string> names = c.pieces;
         names.insert(names.begin(), "report.doc");
+        names.push_back("report.doc.split.sha256");
         EXPECT_EQ(FileNames(caseFiles.Path()), names);
         std::string joined;
         for (const std::string& piece : c.pieces) joined += ReadWholeFile(caseFiles / piece);
