@@ -122,7 +122,10 @@ TEST(SplitFile, SplitsAReadOnlySource)
     SplitFile(source, "1", toTheEnd);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), "locked");
     EXPECT_EQ(ReadWholeFile(source), "locked");
+    // Its check file goes too: left in the shared folder, it would hold another test's set of
+    // this source against it.
     EXPECT_TRUE(RemoveFile(MakePieceName(source, 1)));
+    EXPECT_TRUE(RemoveFile(CheckFileName(source)));
 }
 
 // The split never writes through a piece name that is no plain piece file.
