@@ -8,8 +8,6 @@
 #include "startup/CommandLine.h"
 #include "toolkit/Application.h"
 
-#include <new>
-
 namespace {
 
 int RunTesselo()
@@ -34,15 +32,7 @@ int RunTesselo()
 
 int StartTesselo()
 {
-    try {
-        return RunTesselo();
-    } catch (const Exception& failure) {
-        Application::ShowUnhandledFailure(failure);
-    } catch (const std::bad_alloc&) {
-        Application::ShowUnhandledFailure(OutOfMemory());
-    } catch (const std::exception& failure) {
-        Application::ShowUnhandledFailure(Exception(failure.what()));
-    } catch (...) {
-        Application::ShowUnhandledFailure(UnknownFailure());
-    }
+    int exitCode = 1;
+    CatchFailure([&] { exitCode = RunTesselo(); }, Application::ShowUnhandledFailure);
+    return exitCode;
 }

@@ -5,22 +5,20 @@
 #include "pieces/FileNameHandler.h"
 #include "toolkit/Application.h"
 
+#include <limits>
+
 namespace {
 
-using namespace ControlFlag;
+using namespace CombineRows;
 
-constexpr ControlLayout Controls[] = {
-    {"pgbCombine", ControlKind::ProgressBar, InWindow, 12, 68, 281, 17, "", 0},
-    {"lblCombine", ControlKind::Label, InWindow, 12, 8, 209, 53, "", PathEllipsis},
-    {"cmdOK", ControlKind::Button, InWindow, 232, 4, 61, 25, "OK", TabStop | DefaultButton},
-    {"cmdAbout", ControlKind::Button, InWindow, 232, 36, 61, 25, "About", TabStop},
-};
+constexpr const ControlLayout* Controls[] = {&pgbCombine, &lblCombine, &cmdOK, &cmdAbout};
 
 // What a join that stopped short leaves the user to do.
 constexpr const char* HowToContinue = "Combine any remaining piece to continue.";
 
 // The bar counts each piece in this many steps while it is joined, so that it moves within a
-// large piece too; once the join is done it counts whole pieces again.
+// large piece too; once the join is done it counts whole pieces again. A set too large for a
+// bar of that many steps counts a step a piece.
 constexpr int StepsPerPiece = 100;
 
 }  // namespace
@@ -28,12 +26,6 @@ constexpr int StepsPerPiece = 100;
 const FormLayout CombineLayout = MakeFormLayout("Combine", FormBorder::Dialog, 306, 95, Controls);
 
 TfrmCombine::TfrmCombine() : Form(CombineLayout) {}
-
-void TfrmCombine::OnClick(int control)
-{
-    if (control == cmdOK) cmdOKClick();
-    else if (control == cmdAbout) cmdAboutClick();
-}
 
 void TfrmCombine::FormShow()
 {
@@ -100,7 +92,7 @@ void TfrmCombine::OnCombineStart(const std::string& basePath)
 {
     base_ = basePath;
     lblCombine.SetText("Combining : " + basePath);
-    Application::KeepDisplayUpToDate();
+    Application::ProcessMessages();
 }
 
 bool TfrmCombine::OnReplaceExisting(const std::string& basePath)
@@ -117,8 +109,9 @@ bool TfrmCombine::OnContinueJoin(const std::string& basePath, std::int32_t joine
 void TfrmCombine::OnPieceCount(std::int32_t count)
 {
     count_ = count;
-    pgbCombine.SetMax(count * StepsPerPiece);
-    Application::KeepDisplayUpToDate();
+    stepsPerPiece_ = count <= std::numeric_limits<int>::max() / StepsPerPiece ? StepsPerPiece : 1;
+    pgbCombine.SetMax(count * stepsPerPiece_);
+    Application::ProcessMessages();
 }
 
 void TfrmCombine::OnPieceStarted(std::int32_t position)
@@ -129,10 +122,11 @@ void TfrmCombine::OnPieceStarted(std::int32_t position)
 
 bool TfrmCombine::OnPieceProgress(std::int64_t copied, std::int64_t length)
 {
-    const auto steps = static_cast<int>((position_ - 1) * StepsPerPiece + copied * StepsPerPiece / length);
-    pgbCombine.SetPosition(steps);
-    Application::ShowProgress(steps * 100 / (count_ * StepsPerPiece));
-    Application::KeepDisplayUpToDate();
+    // In 64 bits: the steps of a set of more than 214,748 pieces, times 100, pass 2^31.
+    const std::int64_t steps = std::int64_t{position_ - 1} * stepsPerPiece_ + copied * stepsPerPiece_ / length;
+    pgbCombine.SetPosition(static_cast<int>(steps));
+    Application::ShowProgress(static_cast<int>(steps * 100 / (std::int64_t{count_} * stepsPerPiece_)));
+    Application::ProcessMessages();
     return !stopRequested_;
 }
 

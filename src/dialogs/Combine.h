@@ -3,25 +3,35 @@
 #pragma once
 
 #include "pieces/CombinePieces.h"
-#include "toolkit/Form.h"
+#include "toolkit/Controls.h"
+
+// The layout: a row a control, in tab order (the table is in Combine.cpp).
+namespace CombineRows {
+using ControlFlag::DefaultButton, ControlFlag::PathEllipsis, ControlFlag::TabStop;
+// clang-format off
+inline constexpr ControlLayout pgbCombine{"pgbCombine", ControlKind::ProgressBar, InWindow, 12, 68, 281, 17, "", 0};
+inline constexpr ControlLayout lblCombine{"lblCombine", ControlKind::Label, InWindow, 12, 8, 209, 53, "", PathEllipsis};
+inline constexpr ControlLayout cmdOK     {"cmdOK", ControlKind::Button, InWindow, 232, 4, 61, 25, "OK", TabStop | DefaultButton};
+inline constexpr ControlLayout cmdAbout  {"cmdAbout", ControlKind::Button, InWindow, 232, 36, 61, 25, "About", TabStop};
+// clang-format on
+}  // namespace CombineRows
 
 #include <utility>
 #include <vector>
 
 extern const FormLayout CombineLayout;
 
-class TfrmCombine : public Form, private CombineReceiver {
+class TfrmCombine : public Form, public CombineReceiver {
 public:
     TfrmCombine();
 
-    Control pgbCombine{*this, "pgbCombine"};
-    Control lblCombine{*this, "lblCombine"};
-    Control cmdOK{*this, "cmdOK"};
-    Control cmdAbout{*this, "cmdAbout"};
+    TProgressBar pgbCombine{*this, CombineRows::pgbCombine};
+    TLabel lblCombine{*this, CombineRows::lblCombine};
+    TButton cmdOK{*this, CombineRows::cmdOK, [this] { cmdOKClick(); }};
+    TButton cmdAbout{*this, CombineRows::cmdAbout, [this] { cmdAboutClick(); }};
     std::string FileName;
 
     void OnShow() override { FormShow(); }
-    void OnClick(int control) override;
     void OnStopRequest() override { stopRequested_ = true; }
 
 private:
@@ -44,6 +54,7 @@ private:
 
     bool stopRequested_ = false;
     std::int32_t count_ = 0;
+    int stepsPerPiece_ = 0;  // of the bar, for a piece being joined
     std::int32_t position_ = 0;
     // The pieces that stayed after their bytes were joined, with the system's words for why.
     std::vector<std::pair<std::string, std::string>> kept_;

@@ -6,14 +6,9 @@
 
 namespace {
 
-using namespace ControlFlag;
+using namespace SplitSizeRows;
 
-constexpr ControlLayout Controls[] = {
-    {"txtMaxSize", ControlKind::Edit, InWindow, 80, 8, 89, 21, "", TabStop},
-    {"Label1", ControlKind::Label, InWindow, 8, 12, 60, 13, "Max size (K):", AutoSize},
-    {"cmdOK", ControlKind::Button, InWindow, 184, 8, 73, 25, "OK", TabStop | DefaultButton},
-    {"cmdCancel", ControlKind::Button, InWindow, 184, 40, 73, 25, "Cancel", TabStop | CancelButton},
-};
+constexpr const ControlLayout* Controls[] = {&txtMaxSize, &Label1, &cmdOK, &cmdCancel};
 
 // A remembered text longer than this cannot be a size anyone typed: it is not shown.
 constexpr std::size_t MaxShownSizeText = 255;
@@ -23,12 +18,6 @@ constexpr std::size_t MaxShownSizeText = 255;
 const FormLayout SplitSizeLayout = MakeFormLayout("Tesselo", FormBorder::Dialog, 263, 74, Controls);
 
 TfrmSplitSize::TfrmSplitSize() : Form(SplitSizeLayout) {}
-
-void TfrmSplitSize::OnClick(int control)
-{
-    if (control == cmdOK) cmdOKClick();
-    else if (control == cmdCancel) cmdCancelClick();
-}
 
 void TfrmSplitSize::FormCreate()
 {
@@ -96,6 +85,6 @@ bool TfrmSplitSize::OnSplitProgress(std::int64_t written, std::int64_t total)
         Window().SetCaption(Caption(percent));
         Application::ShowProgress(percent);
     }
-    Application::KeepDisplayUpToDate();
+    Application::ProcessMessages();
     return !stopRequested_;
 }

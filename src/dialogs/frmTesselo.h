@@ -3,7 +3,18 @@
 #pragma once
 
 #include "pieces/SplitFile.h"
-#include "toolkit/Form.h"
+#include "toolkit/Controls.h"
+
+// The layout: a row a control, in tab order (the table is in frmTesselo.cpp).
+namespace SplitSizeRows {
+using ControlFlag::AutoSize, ControlFlag::CancelButton, ControlFlag::DefaultButton, ControlFlag::TabStop;
+// clang-format off
+inline constexpr ControlLayout txtMaxSize{"txtMaxSize", ControlKind::Edit, InWindow, 80, 8, 89, 21, "", TabStop};
+inline constexpr ControlLayout Label1    {"Label1", ControlKind::Label, InWindow, 8, 12, 60, 13, "Max size (K):", AutoSize};
+inline constexpr ControlLayout cmdOK     {"cmdOK", ControlKind::Button, InWindow, 184, 8, 73, 25, "OK", TabStop | DefaultButton};
+inline constexpr ControlLayout cmdCancel {"cmdCancel", ControlKind::Button, InWindow, 184, 40, 73, 25, "Cancel", TabStop | CancelButton};
+// clang-format on
+}  // namespace SplitSizeRows
 
 extern const FormLayout SplitSizeLayout;
 
@@ -11,15 +22,14 @@ class TfrmSplitSize : public Form, private SplitReceiver {
 public:
     TfrmSplitSize();
 
-    Control txtMaxSize{*this, "txtMaxSize"};
-    Control Label1{*this, "Label1"};
-    Control cmdOK{*this, "cmdOK"};
-    Control cmdCancel{*this, "cmdCancel"};
+    TEdit txtMaxSize{*this, SplitSizeRows::txtMaxSize};
+    TLabel Label1{*this, SplitSizeRows::Label1};
+    TButton cmdOK{*this, SplitSizeRows::cmdOK, [this] { cmdOKClick(); }};
+    TButton cmdCancel{*this, SplitSizeRows::cmdCancel, [this] { cmdCancelClick(); }};
     std::string FileName;
 
     void OnCreate() override { FormCreate(); }
     void OnShow() override { FormShow(); }
-    void OnClick(int control) override;
     void OnStopRequest() override { stopRequested_ = true; }
 
 private:

@@ -3,6 +3,7 @@
 #include "LeadingCharacters.h"
 
 #include <cstdio>
+#include <new>
 
 // Not inlined, so that the return address lies in the code that raised the failure.
 __attribute__((noinline)) Exception::Exception(const std::string& message)
@@ -17,13 +18,13 @@ EInOutError::EInOutError(std::uint32_t code, const std::string& message) : Excep
 std::string InOutErrorMessage(std::uint32_t code)
 {
     switch (code) {
-    case 2: return "File not found";
-    case 3: return "Invalid filename";
-    case 4: return "Too many open files";
-    case 5: return "File access denied";
-    case 100: return "Read beyond end of file";
-    case 101: return "Disk full";
-    case 106: return "Invalid numeric input";
+    case ErrorFileNotFound: return "File not found";
+    case ErrorPathNotFound: return "Invalid filename";
+    case ErrorTooManyOpenFiles: return "Too many open files";
+    case ErrorAccessDenied: return "File access denied";
+    case ReadBeyondEndCode: return "Read beyond end of file";
+    case ShortWriteCode: return "Disk full";
+    case InvalidNumericInputCode: return "Invalid numeric input";
     default: return "I/O error " + std::to_string(code);
     }
 }
@@ -223,4 +224,19 @@ std::string UnhandledFailureText(const char* kindName, const std::string& module
     const bool period = !message.empty() && message.back() != '.';
     return std::string("Exception ") + kindName + " in module " + module + " at " + address + ".\n" + message +
            (period ? "." : "");
+}
+
+void CatchFailure(const std::function<void()>& action, const std::function<void(const Exception&)>& handle)
+{
+    try {
+        action();
+    } catch (const Exception& failure) {
+        handle(failure);
+    } catch (const std::bad_alloc&) {
+        handle(OutOfMemory());
+    } catch (const std::exception& failure) {
+        handle(Exception(failure.what()));
+    } catch (...) {
+        handle(UnknownFailure());
+    }
 }

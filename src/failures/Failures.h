@@ -1,7 +1,10 @@
 // The failure kinds of Tesselo and the one table of their messages.
 #pragma once
 
+#include "ErrorCodes.h"
+
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -48,9 +51,6 @@ private:
     std::uint32_t code_;
 };
 
-// The file layer's own code for a write that took fewer bytes than it was given.
-constexpr std::uint32_t ShortWriteCode = 101;
-
 std::string InOutErrorMessage(std::uint32_t code);
 
 // "'%s' is not a valid integer value", quoting the text as typed (a very long one only in part).
@@ -65,6 +65,11 @@ ERegistryException FailedToSetData(const std::string& valueName);
 EOutOfMemory OutOfMemory();
 // What is shown for something raised that is no failure of a known kind.
 Exception UnknownFailure();
+
+// Runs action; whatever it raises is handed to handle as a failure: a failure as it is, a lack
+// of memory as EOutOfMemory, another exception as an Exception with its text, anything else
+// as UnknownFailure.
+void CatchFailure(const std::function<void()>& action, const std::function<void(const Exception&)>& handle);
 
 // Refusals of a file that would lose or mix up data if the program went on; each names the
 // files by their names alone, without folder.

@@ -122,11 +122,11 @@ FileFacts FactsOf(BlockFile& file);
 bool PieceExists(const std::string& name);
 // Removes the file (a link itself, never what it leads to); true when it was removed. Never
 // raises.
-bool DeletePiece(const std::string& name);
+bool RemoveFile(const std::string& name);
+// As RemoveFile; when the file stays, reason holds the system's words for why.
+bool RemoveFile(const std::string& name, std::string& reason);
 // Removes the file, or raises the failure that kept it.
 void RemoveFileOrFail(const std::string& name);
-// As DeletePiece; when the file stays, reason holds the system's words for why.
-bool DeletePiece(const std::string& name, std::string& reason);
 // The names of the entries in the folder that holds path; empty when it cannot be listed.
 std::vector<std::string> NamesBeside(const std::string& path);
 // Makes the entry of a file just created in its folder last through a power cut.

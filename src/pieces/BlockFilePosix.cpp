@@ -62,14 +62,6 @@ bool IsLink(const std::string& name)
     RaiseLastError(step, name);
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
 
 BlockFile OpenExisting(const std::string& name, Links links)
@@ -199,7 +191,7 @@ bool PieceExists(const std::string& name)
     return ::lstat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-bool DeletePiece(const std::string& name)
+bool RemoveFile(const std::string& name)
 {
     return ::unlink(name.c_str()) == 0;
 }
@@ -209,9 +201,9 @@ void RemoveFileOrFail(const std::string& name)
     if (::unlink(name.c_str()) != 0) RaiseLastError("remove", name);
 }
 
-bool DeletePiece(const std::string& name, std::string& reason)
+bool RemoveFile(const std::string& name, std::string& reason)
 {
-    if (DeletePiece(name)) return true;
+    if (RemoveFile(name)) return true;
     reason = std::strerror(errno);
     return false;
 }
@@ -219,7 +211,7 @@ bool DeletePiece(const std::string& name, std::string& reason)
 std::vector<std::string> NamesBeside(const std::string& path)
 {
     std::vector<std::string> names;
-    DIR* folder = ::opendir(FolderOf(path).c_str());
+    DIR* folder = ::opendir(FolderPart(path).c_str());
     if (!folder) return names;
     while (const dirent* entry = ::readdir(folder)) names.emplace_back(entry->d_name);
     ::closedir(folder);
@@ -228,7 +220,7 @@ std::vector<std::string> NamesBeside(const std::string& path)
 
 void FlushFolderOf(const std::string& name)
 {
-    const std::string folderName = FolderOf(name);
+    const std::string folderName = FolderPart(name);
     const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) RaiseLastError("open the folder", folderName);
     const int result = ::fsync(folder);

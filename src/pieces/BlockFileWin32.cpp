@@ -53,15 +53,6 @@ FileFacts FactsOfHandle(HANDLE handle)
     return facts;
 }
 
-std::string FolderOf(const std::string& path)
-{
-    const std::size_t nameStart = path.size() - FileNamePart(path).size();
-    if (nameStart == 0) return ".";
-    const std::size_t separator = nameStart - 1;
-    if (path[separator] == ':' || separator == 0 || path[separator - 1] == ':') return path.substr(0, separator + 1);
-    return path.substr(0, separator);
-}
-
 // Opens the name as itself (open with FILE_FLAG_OPEN_REPARSE_POINT) and refuses a link; a
 // reparse point of another kind is opened again through its filter (open without the flag), as
 // long as that is still the same file, so that its contents are read and not its stand-in.
@@ -212,7 +203,7 @@ bool PieceExists(const std::string& name)
 // A piece another program has open for a moment (another run checking the set) is removed once
 // it lets go; a read-only piece is removed too, once its attribute is cleared: its bytes are in
 // the output.
-bool DeletePiece(const std::string& name)
+bool RemoveFile(const std::string& name)
 {
     constexpr int Tries = 40;
     constexpr DWORD PauseMilliseconds = 50;
@@ -227,12 +218,12 @@ bool DeletePiece(const std::string& name)
 void RemoveFileOrFail(const std::string& name)
 {
     // What keeps the file shows in the error of one more plain try.
-    if (!DeletePiece(name) && !DeleteFileA(name.c_str())) RaiseLastError();
+    if (!RemoveFile(name) && !DeleteFileA(name.c_str())) RaiseLastError();
 }
 
-bool DeletePiece(const std::string& name, std::string& reason)
+bool RemoveFile(const std::string& name, std::string& reason)
 {
-    if (DeletePiece(name)) return true;
+    if (RemoveFile(name)) return true;
     const DWORD error = GetLastError();
     char* words = nullptr;
     const DWORD length = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
@@ -250,7 +241,7 @@ bool DeletePiece(const std::string& name, std::string& reason)
 std::vector<std::string> NamesBeside(const std::string& path)
 {
     std::vector<std::string> names;
-    std::string pattern = FolderOf(path);
+    std::string pattern = FolderPart(path);
     if (pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
     WIN32_FIND_DATAA entry{};
     const HANDLE search = FindFirstFileA((pattern + "*").c_str(), &entry);

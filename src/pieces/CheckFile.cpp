@@ -187,7 +187,7 @@ void WriteCheckFile(const std::string& basePath, const CheckFacts& facts, Permis
         RenameOver(temporary, name);
     } catch (...) {
         file = BlockFile();
-        DeletePiece(temporary);
+        RemoveFile(temporary);
         throw;
     }
 }

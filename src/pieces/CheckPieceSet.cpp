@@ -2,6 +2,7 @@
 
 #include "FileNameHandler.h"
 #include "PieceSet.h"
+#include "failures/ErrorCodes.h"
 #include "failures/Failures.h"
 
 #include <algorithm>
@@ -10,8 +11,7 @@
 
 namespace {
 
-// The code of a file that is not there.
-constexpr std::uint32_t ErrorFileNotFound = 2;
+
 
 // What the piece really is, read from the piece opened for reading.
 FileFacts OpenedFacts(const std::string& name)

@@ -18,7 +18,7 @@ namespace {
 void Discard(BlockFile& output, const std::string& basePath)
 {
     output = BlockFile();
-    DeletePiece(basePath);
+    RemoveFile(basePath);
 }
 
 // A set whose first pieces are gone: a join of it stopped before, and the file under the base
@@ -78,7 +78,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         CutFile(output, joined);
         FlushFile(output);
         for (const CheckedPiece& piece : set.pieces)
-            if (std::string reason; piece.ordinal <= joinedPieces && !DeletePiece(piece.name, reason))
+            if (std::string reason; piece.ordinal <= joinedPieces && !RemoveFile(piece.name, reason))
                 receiver.OnPieceKept(piece.name, reason);
     } else if (!created) {
         if (!receiver.OnReplaceExisting(basePath)) return CombineResult::Declined;
@@ -95,7 +95,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         CutFile(output, joined);
         FlushFile(output);
         CloseFile(output);
-        if (created && joined == 0) DeletePiece(basePath);
+        if (created && joined == 0) RemoveFile(basePath);
     };
     CopyBlock block;
     HashThread hash;
@@ -123,12 +123,12 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         }
         // The piece goes only once its bytes are on the disk: a power cut loses nothing.
         FlushFile(output);
-        if (std::string reason; !DeletePiece(checked.name, reason)) receiver.OnPieceKept(checked.name, reason);
+        if (std::string reason; !RemoveFile(checked.name, reason)) receiver.OnPieceKept(checked.name, reason);
         joined += copied;
     }
     CloseFile(output);
     // The check file goes last, once every piece it lists is in the output on the disk.
-    if (facts) DeletePiece(CheckFileName(basePath));
+    if (facts) RemoveFile(CheckFileName(basePath));
     receiver.OnCombineDone();
     return CombineResult::Done;
 }

@@ -9,3 +9,5 @@ std::string ExpandLongFileName(const std::string& path);
 
 // The last component of a path: the file's own name, without its folder.
 std::string FileNamePart(const std::string& path);
+// The folder a path names its file in: "." for a bare name, the root with its separator.
+std::string FolderPart(const std::string& path);

@@ -52,3 +52,11 @@ std::string FileNamePart(const std::string& path)
 {
     return path.substr(path.find_last_of('/') + 1);
 }
+
+std::string FolderPart(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}

@@ -4,6 +4,8 @@
 // Characters are counted as the system counts them, in UTF-16 units, whatever the code page.
 #include "NameLength.h"
 
+#include "PathLookupWin32.h"
+
 #include <windows.h>
 
 namespace {
@@ -18,37 +20,22 @@ std::wstring Wide(const std::string& text)
     return wide;
 }
 
-// Calls a lookup that answers with the room it needs; empty when it fails.
-template <typename Lookup>
-std::wstring LookUp(Lookup lookup)
-{
-    for (DWORD needed = lookup(nullptr, 0); needed != 0;) {
-        std::wstring buffer(needed, L'\0');
-        const DWORD written = lookup(buffer.data(), needed);
-        if (written == 0) break;
-        if (written < needed) {
-            buffer.resize(written);
-            return buffer;
-        }
-        needed = written;
-    }
-    return {};
-}
-
 }  // namespace
 
 bool NameFitsSystem(const std::string& name)
 {
     const std::wstring wide = Wide(name);
-    const std::wstring full = LookUp(
-        [&](wchar_t* buffer, DWORD room) { return GetFullPathNameW(wide.c_str(), room, buffer, nullptr); });
+    const std::wstring full = LookUpPath<wchar_t>([&](wchar_t* buffer, DWORD room) {
+                                  return GetFullPathNameW(wide.c_str(), room, buffer, nullptr);
+                              }).value_or(std::wstring());
     if (full.empty()) return true;
     // The file need not exist yet; its folder does, and may be named in short form.
     const std::size_t separator = full.find_last_of(L'\\');
     if (separator == std::wstring::npos) return full.size() <= MaxNameLength;
     const std::wstring folder = full.substr(0, separator + 1);
-    const std::wstring longFolder = LookUp(
-        [&](wchar_t* buffer, DWORD room) { return GetLongPathNameW(folder.c_str(), buffer, room); });
+    const std::wstring longFolder = LookUpPath<wchar_t>([&](wchar_t* buffer, DWORD room) {
+                                        return GetLongPathNameW(folder.c_str(), buffer, room);
+                                    }).value_or(std::wstring());
     const std::size_t folderLength = longFolder.empty() ? folder.size() : longFolder.size();
     return folderLength + (full.size() - separator - 1) <= MaxNameLength;
 }

@@ -10,32 +10,10 @@
 
 namespace {
 
-// Windows codes for the errors that have no text of their own.
-constexpr std::uint32_t ErrorInvalidHandle = 6;
-constexpr std::uint32_t ErrorGenFailure = 31;
-constexpr std::uint32_t ErrorSharingViolation = 32;
-constexpr std::uint32_t ErrorFileExists = 80;
-constexpr std::uint32_t ErrorInvalidParameter = 87;
-constexpr std::uint32_t ErrorDiskFull = 112;
-constexpr std::uint32_t ErrorBusy = 170;
-constexpr std::uint32_t ErrorFilenameExceedsRange = 206;
-constexpr std::uint32_t ErrorFileTooLarge = 223;
-constexpr std::uint32_t ErrorIoDevice = 1117;
-constexpr std::uint32_t ErrorDiskQuotaExceeded = 1295;
-constexpr std::uint32_t ErrorCantResolveFilename = 1921;
-
 bool IsFolder(const std::string& path)
 {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string FolderOf(const std::string& name)
-{
-    const auto slash = name.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return name.substr(0, slash);
 }
 
 }  // namespace
@@ -43,14 +21,14 @@ std::string FolderOf(const std::string& name)
 std::uint32_t WindowsErrorCode(int error, const std::string& name)
 {
     switch (error) {
-    case ENOENT: return IsFolder(FolderOf(name)) ? 2 : 3;
-    case ENOTDIR: return 3;
+    case ENOENT: return IsFolder(FolderPart(name)) ? ErrorFileNotFound : ErrorPathNotFound;
+    case ENOTDIR: return ErrorPathNotFound;
     case EMFILE:
-    case ENFILE: return 4;
+    case ENFILE: return ErrorTooManyOpenFiles;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return 5;
+    case EROFS: return ErrorAccessDenied;
     case EBADF: return ErrorInvalidHandle;
     case ETXTBSY: return ErrorSharingViolation;
     case EEXIST: return ErrorFileExists;

@@ -39,8 +39,8 @@ BlockFile CreatePiece(const std::string& name, const std::string& sourcePath, co
 // Removes the pieces 1 to count that this run has written, and the check file.
 void RemovePieces(const std::string& sourcePath, std::int32_t count)
 {
-    for (std::int32_t ordinal = 1; ordinal <= count; ++ordinal) DeletePiece(MakePieceName(sourcePath, ordinal));
-    DeletePiece(CheckFileName(sourcePath));
+    for (std::int32_t ordinal = 1; ordinal <= count; ++ordinal) RemoveFile(MakePieceName(sourcePath, ordinal));
+    RemoveFile(CheckFileName(sourcePath));
 }
 
 // Removes an earlier set of the source's name whole (every piece of it, the check file), once
@@ -63,7 +63,7 @@ bool ReplaceEarlierSet(const std::string& sourcePath, SplitReceiver& receiver)
         return false;
     // A piece that cannot be removed stops the split before it writes anything.
     for (const std::int32_t ordinal : earlier) RemoveFileOrFail(MakePieceName(sourcePath, ordinal));
-    DeletePiece(CheckFileName(sourcePath));
+    RemoveFile(CheckFileName(sourcePath));
     return true;
 }
 

@@ -1,13 +1,12 @@
 #include "Application.h"
 
+#include "ApplicationTitle.h"
 #include "Platform.h"
 #include "failures/Failures.h"
 #include "failures/LeadingCharacters.h"
-#include "startup/ApplicationTitle.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
 namespace {
@@ -16,6 +15,7 @@ struct ApplicationState {
     std::string title = DefaultApplicationTitle(Platform::ProgramFileName());
     std::vector<std::unique_ptr<Form>> forms;
     Form* mainForm = nullptr;
+    int progressPercent = -1;
 };
 
 ApplicationState& State()
@@ -88,7 +88,7 @@ void Application::ShowDialog(Form& form)
     form.Window().BringToFront();
 }
 
-void Application::KeepDisplayUpToDate()
+void Application::ProcessMessages()
 {
     using Clock = std::chrono::steady_clock;
     static Clock::time_point lastUpdate;
@@ -101,12 +101,19 @@ void Application::KeepDisplayUpToDate()
 
 void Application::ShowProgress(int percent)
 {
+    State().progressPercent = percent;
     Platform::ShowProgress(percent);
 }
 
 void Application::EndProgress()
 {
+    State().progressPercent = -1;
     Platform::EndProgress();
+}
+
+int Application::ProgressPercent()
+{
+    return State().progressPercent;
 }
 
 void Application::ReleaseForms()
@@ -117,17 +124,7 @@ void Application::ReleaseForms()
 
 void Application::Guard(const std::function<void()>& handler)
 {
-    try {
-        handler();
-    } catch (const Exception& failure) {
-        ShowFailure(failure);
-    } catch (const std::bad_alloc&) {
-        ShowFailure(OutOfMemory());
-    } catch (const std::exception& failure) {
-        ShowFailure(Exception(failure.what()));
-    } catch (...) {
-        ShowFailure(UnknownFailure());
-    }
+    CatchFailure(handler, ShowFailure);
 }
 
 void Application::ShowFailure(const Exception& failure)

@@ -33,15 +33,18 @@ public:
     static void CloseDialog(Form& form);
     // Shows a secondary dialog without making it modal, in front of the others.
     static void ShowDialog(Form& form);
-    // Draws what has changed in the visible windows while a handler is busy, and keeps them
-    // from being taken for hung; takes no input meanwhile but a request to stop, which goes to
-    // the main form's OnStopRequest. Does its work at most every DisplayUpdateMilliseconds.
-    static void KeepDisplayUpToDate();
+    // Runs the event loop once over the events that wait, while a handler is busy: draws what
+    // has changed in the visible windows and keeps them from being taken for hung; takes no
+    // input meanwhile but a request to stop, which goes to the main form's OnStopRequest. Does
+    // its work at most every DisplayUpdateMilliseconds.
+    static void ProcessMessages();
     static constexpr int DisplayUpdateMilliseconds = 50;
     // How far a long job is, in percent, where the system shows such (the taskbar button), with
     // the busy cursor over the program's windows; EndProgress takes both away again.
     static void ShowProgress(int percent);
     static void EndProgress();
+    // What ShowProgress last showed, in percent; -1 when no job shows its progress.
+    static int ProgressPercent();
     // Destroys every dialog; the program ends after it.
     static void ReleaseForms();
 

@@ -1,28 +1,13 @@
 #include "Form.h"
 
-Control::Control(Form& form, const char* name) : form_(form), index_(ControlIndex(form.Layout(), name)) {}
-
-std::string Control::Text() const
+void Form::Click(int control) const
 {
-    return form_.Window().Text(index_);
+    const auto entry = static_cast<std::size_t>(control);
+    if (entry < clickHandlers_.size() && clickHandlers_[entry]) clickHandlers_[entry]();
 }
 
-void Control::SetText(const std::string& text)
+void Form::BindClick(int control, std::function<void()> handler)
 {
-    form_.Window().SetText(index_, text);
-}
-
-void Control::SetEnabled(bool enabled)
-{
-    form_.Window().SetEnabled(index_, enabled);
-}
-
-void Control::SetMax(int max)
-{
-    form_.Window().SetProgressMax(index_, max);
-}
-
-void Control::SetPosition(int position)
-{
-    form_.Window().SetProgressPosition(index_, position);
+    clickHandlers_.resize(layout_.controlCount);
+    clickHandlers_[static_cast<std::size_t>(control)] = std::move(handler);
 }

@@ -3,8 +3,10 @@
 
 #include "Layout.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Form;
 
@@ -28,24 +30,6 @@ public:
 // Made by the backend the program is built with.
 std::unique_ptr<FormWindow> CreateFormWindow(Form& form);
 
-// One control of a form, found in the form's layout by the name the table gives it; a name
-// the table lacks fails as the form is made.
-class Control {
-public:
-    Control(Form& form, const char* name);
-    // A handler's control (the index of its entry in the layout) is this one.
-    friend bool operator==(int control, const Control& named) { return control == named.index_; }
-    std::string Text() const;
-    void SetText(const std::string& text);
-    void SetEnabled(bool enabled);
-    void SetMax(int max);
-    void SetPosition(int position);
-
-private:
-    Form& form_;
-    int index_;
-};
-
 class Form {
 public:
     explicit Form(const FormLayout& layout) : layout_(layout) {}
@@ -60,12 +44,18 @@ public:
     // Handlers; each runs inside the toolkit's guard.
     virtual void OnCreate() {}
     virtual void OnShow() {}
-    virtual void OnClick(int control) { (void)control; }
     // The user asks to stop while a handler of this form is busy: by its close box, Alt+F4,
     // Esc or its cancel button. Nothing else the user does reaches a busy form.
     virtual void OnStopRequest() {}
 
+    // For the window backend: the push button built from entry `control` of the layout was
+    // clicked; the handler bound to that button runs.
+    void Click(int control) const;
+    // For a push button as it is made: its handler.
+    void BindClick(int control, std::function<void()> handler);
+
 private:
     const FormLayout& layout_;
     std::unique_ptr<FormWindow> window_;
+    std::vector<std::function<void()>> clickHandlers_;  // by entry of the layout
 };

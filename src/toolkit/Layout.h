@@ -18,16 +18,18 @@ constexpr unsigned PathEllipsis = 32;  // a label that shortens a line too long 
                                        // so that a path keeps its file name; its text stays whole
 }  // namespace ControlFlag
 
-constexpr int InWindow = -1;
-
+// One row of a layout table. A dialog names each row as a constant, and makes the control it
+// declares from that row, so that a control the table lacks does not compile.
 struct ControlLayout {
     const char* name;
     ControlKind kind;
-    int parent;  // the index of the group box it lies in, or InWindow
+    const ControlLayout* parent;  // the group box it lies in, or InWindow
     int left, top, width, height;
     const char* text;
     unsigned flags;
 };
+
+constexpr const ControlLayout* InWindow = nullptr;
 
 // A dialog frame (split and combine) or a single line with the window icon (About); neither
 // can be resized, and the close box is the only title-bar button.
@@ -37,13 +39,17 @@ struct FormLayout {
     const char* caption;
     FormBorder border;
     int clientWidth, clientHeight;
-    const ControlLayout* controls;
+    const ControlLayout* const* controls;  // the rows, in tab order
     std::size_t controlCount;
+
+    const ControlLayout& Control(std::size_t index) const { return *controls[index]; }
 };
 
-// The index of the control of this name in the layout's table. A name the table lacks is a
-// fault of the program: it throws std::logic_error, naming the control and the dialog.
-int ControlIndex(const FormLayout& layout, const std::string& name);
+// Where this row stands in the layout's table. A row the table lacks is a fault of the
+// program: it throws std::logic_error, naming the control and the dialog.
+int ControlIndex(const FormLayout& layout, const ControlLayout& row);
+// The first control that has this flag (ControlFlag), or -1 when none has.
+int ControlWith(const FormLayout& layout, unsigned flag);
 
 // The font of every dialog.
 constexpr const char* DialogFontName = "MS Sans Serif";
@@ -54,7 +60,7 @@ constexpr int DialogLineHeight = 13;
 
 template <std::size_t N>
 constexpr FormLayout MakeFormLayout(const char* caption, FormBorder border, int clientWidth, int clientHeight,
-                                    const ControlLayout (&controls)[N])
+                                    const ControlLayout* const (&controls)[N])
 {
     return {caption, border, clientWidth, clientHeight, controls, N};
 }

@@ -2,6 +2,7 @@
 #include "pieces/BlockFile.h"
 #include "pieces/CopyBlock.h"
 
+#include "ExpectInOutError.h"
 #include "TestFiles.h"
 
 #include <algorithm>
@@ -10,17 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The code of the EInOutError the call raises, or 0 when it raises none.
-std::uint32_t ErrorCodeOf(const std::function<void()>& call)
-{
-    try {
-        call();
-    } catch (const EInOutError& failure) {
-        return failure.ErrorCode();
-    }
-    return 0;
-}
 
 // A file opened for writing and emptied, as the split makes its pieces.
 BlockFile CreateEmpty(const std::string& name)
@@ -38,11 +28,11 @@ TEST(BlockFile, OpeningFailsWithItsCode)
 {
     TempFolder folder;
     MakeFolder(folder / "sub");
-    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(folder / "missing.bin"); }), 2u);
-    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(folder / "missing/file.bin"); }), 3u);
-    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(folder / "sub"); }), 5u);
-    EXPECT_EQ(ErrorCodeOf([&] { CreateEmpty(folder / "missing/file.bin"); }), 3u);
-    EXPECT_EQ(ErrorCodeOf([&] { CreateEmpty(folder / "sub"); }), 5u);
+    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(folder / "missing.bin"); }), ErrorFileNotFound);
+    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(folder / "missing/file.bin"); }), ErrorPathNotFound);
+    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(folder / "sub"); }), ErrorAccessDenied);
+    EXPECT_EQ(ErrorCodeOf([&] { CreateEmpty(folder / "missing/file.bin"); }), ErrorPathNotFound);
+    EXPECT_EQ(ErrorCodeOf([&] { CreateEmpty(folder / "sub"); }), ErrorAccessDenied);
     EXPECT_FALSE(FileExists(folder / "missing.bin"));
 }
 
@@ -55,7 +45,7 @@ TEST(BlockFile, ReadOnlyFileCanBeRead)
     char buffer[16];
     EXPECT_EQ(std::string(buffer, ReadBlock(file, buffer, sizeof buffer)), "locked");
     CloseFile(file);
-    EXPECT_EQ(ErrorCodeOf([&] { CreateEmpty(name); }), 5u);
+    EXPECT_EQ(ErrorCodeOf([&] { CreateEmpty(name); }), ErrorAccessDenied);
     EXPECT_EQ(ReadWholeFile(name), "locked");
 }
 
@@ -185,9 +175,9 @@ TEST(BlockFile, FullDiskHasTheSystemsCode)
     {
         BlockFile file = CreateEmpty(name);
         CopyBlock block;
-        EXPECT_EQ(ErrorCodeOf([&] { block.WriteTo(file, CopyBlockSize); }), 112u);
+        EXPECT_EQ(ErrorCodeOf([&] { block.WriteTo(file, CopyBlockSize); }), ErrorDiskFull);
     }  // the failed file is closed when its owner ends
-    EXPECT_TRUE(DeletePiece(name));
+    EXPECT_TRUE(RemoveFile(name));
 }
 
 TEST(BlockFile, ExistenceAndDeletionNeverFail)
@@ -202,9 +192,9 @@ TEST(BlockFile, ExistenceAndDeletionNeverFail)
     EXPECT_FALSE(PieceExists(folder / "a.00?.split"));
     EXPECT_FALSE(PieceExists(folder / "a.*"));
 
-    EXPECT_FALSE(DeletePiece(folder / "b.001.split"));
-    EXPECT_FALSE(DeletePiece(folder / "dir.001.split"));
-    EXPECT_TRUE(DeletePiece(folder / "a.001.split"));
+    EXPECT_FALSE(RemoveFile(folder / "b.001.split"));
+    EXPECT_FALSE(RemoveFile(folder / "dir.001.split"));
+    EXPECT_TRUE(RemoveFile(folder / "a.001.split"));
     EXPECT_FALSE(FileExists(folder / "a.001.split"));
     EXPECT_TRUE(FolderExists(folder / "dir.001.split"));
 }

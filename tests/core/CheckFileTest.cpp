@@ -31,7 +31,7 @@ struct SplitSet {
         SplitReceiver toTheEnd;
         EXPECT_TRUE(SplitFile(base, "1", toTheEnd));
         // The source is gone, as after it has travelled; its pieces are to be joined.
-        DeletePiece(base);
+        RemoveFile(base);
     }
     std::string Piece(std::int32_t ordinal) const { return MakePieceName(base, ordinal); }
     std::string PieceBytes(std::int32_t ordinal) const { return source.substr((ordinal - 1) * 1024, 1024); }
@@ -126,9 +126,9 @@ TEST(CheckFile, RefusedBeforeAnyFileIsTouched)
         std::function<void(const SplitSet& set)> change;
         std::string message;
     } cases[] = {
-        {"the last piece missing", [](const SplitSet& set) { DeletePiece(set.Piece(3)); },
+        {"the last piece missing", [](const SplitSet& set) { RemoveFile(set.Piece(3)); },
          "The set is incomplete: data.bin.003.split is missing"},
-        {"a middle piece missing", [](const SplitSet& set) { DeletePiece(set.Piece(2)); },
+        {"a middle piece missing", [](const SplitSet& set) { RemoveFile(set.Piece(2)); },
          "The set is incomplete: data.bin.002.split is missing"},
         {"a piece it does not list", [](const SplitSet& set) { WriteWholeFile(set.Piece(4), "more"); },
          "data.bin.004.split is not one of the pieces that data.bin.split.sha256 lists"},
@@ -265,8 +265,8 @@ TEST(CheckFile, StoppedJoinIsFinished)
         for (const bool yes : {false, true}) {
             SplitSet set;
             WriteWholeFile(set.base, set.source.substr(0, c.output));
-            for (std::int32_t ordinal = 1; ordinal < c.remaining; ++ordinal) DeletePiece(set.Piece(ordinal));
-            if (!c.withCheckFile) DeletePiece(set.CheckFile());
+            for (std::int32_t ordinal = 1; ordinal < c.remaining; ++ordinal) RemoveFile(set.Piece(ordinal));
+            if (!c.withCheckFile) RemoveFile(set.CheckFile());
             const auto before = FolderContents(set.folder.Path());
             Recorder recorder;
             recorder.continueJoin = yes;
@@ -304,8 +304,8 @@ TEST(CheckFile, ForeignOutputIsNotContinued)
         SCOPED_TRACE(c.what);
         SplitSet set;
         WriteWholeFile(set.base, c.output);
-        DeletePiece(set.Piece(1));
-        if (!c.withCheckFile) DeletePiece(set.CheckFile());
+        RemoveFile(set.Piece(1));
+        if (!c.withCheckFile) RemoveFile(set.CheckFile());
         ExpectRefusedUntouched(set.folder.Path(), set.Piece(2), c.message);
     }
     // Only the last piece left, without a check file, and an output that could hold one piece

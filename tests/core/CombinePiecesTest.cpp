@@ -82,7 +82,7 @@ TEST(CombinePieces, RefusesABrokenSet)
         {"the output a name of a piece",
          {10, 5},
          [](const std::string& base) {
-             DeletePiece(base);
+             RemoveFile(base);
              MakeHardLink(MakePieceName(base, 1), base);
          },
          "data.001.split is the same file as data"},
@@ -289,7 +289,7 @@ TEST(CombinePieces, UnwritableOutputChangesNoFile)
     EXPECT_EQ(ReadWholeFile(base), "locked");
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + base});
-    for (int ordinal : {1, 2}) DeletePiece(MakePieceName(base, ordinal));
+    for (int ordinal : {1, 2}) RemoveFile(MakePieceName(base, ordinal));
 }
 
 // A piece that may not be written is joined, and one that cannot be deleted stays.
@@ -307,7 +307,7 @@ TEST(CombinePieces, ReadOnlyAndUndeletablePieces)
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), "two");
     EXPECT_FALSE(FileExists(MakePieceName(base, 3)));
     EXPECT_EQ(recorder.events.back(), "done");
-    DeletePiece(base);
+    RemoveFile(base);
 }
 
 // A full disk stops the join with every byte kept.
@@ -318,12 +318,12 @@ TEST(CombinePieces, FullDiskKeepsEveryByte)
     const std::string base = SpecialPath("full-combine/data");
     const std::string joined = MakePieces(base, {24 * 1024, 24 * 1024});
     Recorder recorder;
-    ExpectInOutError([&] { CombinePieces(MakePieceName(base, 1), recorder); }, 112);
+    ExpectInOutError([&] { CombinePieces(MakePieceName(base, 1), recorder); }, ErrorDiskFull);
     const std::string output = ReadWholeFile(base);
     EXPECT_EQ(output, joined.substr(0, output.size()));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
     for (const std::string& name : {base, MakePieceName(base, 1), MakePieceName(base, 2)})
-        EXPECT_TRUE(DeletePiece(name));
+        EXPECT_TRUE(RemoveFile(name));
 }
 
 // A stopped join leaves exactly the pieces joined so far.

@@ -8,17 +8,17 @@ TEST(InOutErrorMessage, MapsEachCodeOfTheTable)
         std::uint32_t code;
         const char* message;
     } cases[] = {
-        {2, "File not found"},
-        {3, "Invalid filename"},
-        {4, "Too many open files"},
-        {5, "File access denied"},
-        {100, "Read beyond end of file"},
-        {101, "Disk full"},
-        {106, "Invalid numeric input"},
-        {32, "I/O error 32"},
-        {112, "I/O error 112"},
+        {ErrorFileNotFound, "File not found"},
+        {ErrorPathNotFound, "Invalid filename"},
+        {ErrorTooManyOpenFiles, "Too many open files"},
+        {ErrorAccessDenied, "File access denied"},
+        {ReadBeyondEndCode, "Read beyond end of file"},
+        {ShortWriteCode, "Disk full"},
+        {InvalidNumericInputCode, "Invalid numeric input"},
+        {ErrorSharingViolation, "I/O error 32"},
+        {ErrorDiskFull, "I/O error 112"},
         {0, "I/O error 0"},
-        {1117, "I/O error 1117"},
+        {ErrorIoDevice, "I/O error 1117"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(InOutErrorMessage(c.code), c.message) << c.code;
@@ -40,7 +40,7 @@ TEST(Failures, KindsDeriveAsCaught)
     const Exception& convert = NotAnInteger(" 12a");
     EXPECT_EQ(convert.Message(), "' 12a' is not a valid integer value");
     EXPECT_STREQ(convert.KindName(), "EConvertError");
-    EXPECT_STREQ(EInOutError(2).KindName(), "EInOutError");
+    EXPECT_STREQ(EInOutError(ErrorFileNotFound).KindName(), "EInOutError");
     EXPECT_NE(dynamic_cast<const Exception*>(&static_cast<const std::exception&>(EAbort("x"))), nullptr);
 }
 

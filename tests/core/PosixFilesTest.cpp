@@ -66,31 +66,31 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
     } cases[] = {
         {"a FIFO as piece 2",
          [](const Folders&, const std::string& base) {
-             DeletePiece(MakePieceName(base, 2));
+             RemoveFile(MakePieceName(base, 2));
              MakeFifo(MakePieceName(base, 2));
          },
          "data.002.split is not a regular file"},
         {"a FIFO as the output",
          [](const Folders&, const std::string& base) {
-             DeletePiece(base);
+             RemoveFile(base);
              MakeFifo(base);
          },
          "data is not a regular file"},
         {"piece 2 a link to piece 1",
          [](const Folders&, const std::string& base) {
-             DeletePiece(MakePieceName(base, 2));
+             RemoveFile(MakePieceName(base, 2));
              MakeSymlink("data.001.split", MakePieceName(base, 2));
          },
          LinkMessage("data.002.split")},
         {"piece 2 a link to another's file of its length",
          [](const Folders& folders, const std::string& base) {
-             DeletePiece(MakePieceName(base, 2));
+             RemoveFile(MakePieceName(base, 2));
              MakeSymlink(folders.elsewhere / "private", MakePieceName(base, 2));
          },
          LinkMessage("data.002.split")},
         {"the last piece a link to another's file",
          [](const Folders& folders, const std::string& base) {
-             DeletePiece(MakePieceName(base, 3));
+             RemoveFile(MakePieceName(base, 3));
              MakeSymlink(folders.elsewhere / "short", MakePieceName(base, 3));
          },
          LinkMessage("data.003.split")},
@@ -101,7 +101,7 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
          LinkMessage("data.004.split")},
         {"piece 2 a dangling link",
          [](const Folders& folders, const std::string& base) {
-             DeletePiece(MakePieceName(base, 2));
+             RemoveFile(MakePieceName(base, 2));
              MakeSymlink(folders.elsewhere / "none", MakePieceName(base, 2));
          },
          LinkMessage("data.002.split")},
@@ -110,25 +110,25 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
          LinkMessage("data.004.split")},
         {"piece 2 a link to a folder",
          [](const Folders& folders, const std::string& base) {
-             DeletePiece(MakePieceName(base, 2));
+             RemoveFile(MakePieceName(base, 2));
              MakeSymlink(folders.elsewhere.Path(), MakePieceName(base, 2));
          },
          LinkMessage("data.002.split")},
         {"the output a link to another's file",
          [](const Folders& folders, const std::string& base) {
-             DeletePiece(base);
+             RemoveFile(base);
              MakeSymlink(folders.elsewhere / "private", base);
          },
          LinkMessage("data")},
         {"the output a dangling link",
          [](const Folders& folders, const std::string& base) {
-             DeletePiece(base);
+             RemoveFile(base);
              MakeSymlink(folders.elsewhere / "none", base);
          },
          LinkMessage("data")},
         {"the output a link to piece 1",
          [](const Folders&, const std::string& base) {
-             DeletePiece(base);
+             RemoveFile(base);
              MakeSymlink("data.001.split", base);
          },
          LinkMessage("data")},
@@ -242,21 +242,21 @@ TEST(PosixFiles, FailureInTheSystemsWords)
         std::uint32_t code;
         const char* message;
     } cases[] = {
-        {ENOENT, folder / "missing", 2, "Cannot read “missing”: No such file or directory"},
-        {ENOENT, folder / "missing/file", 3, "Cannot read “file”: No such file or directory"},
-        {ENOTDIR, folder / "file/x", 3, "Cannot read “x”: Not a directory"},
-        {EMFILE, "x", 4, "Cannot read “x”: Too many open files"},
-        {ENFILE, "x", 4, "Cannot read “x”: Too many open files in system"},
-        {EACCES, "x", 5, "Cannot read “x”: Permission denied"},
-        {EPERM, "x", 5, "Cannot read “x”: Operation not permitted"},
-        {EISDIR, "x", 5, "Cannot read “x”: Is a directory"},
-        {EROFS, "x", 5, "Cannot read “x”: Read-only file system"},
-        {ENOSPC, "x", 112, "Cannot read “x”: No space left on device"},
-        {ENAMETOOLONG, "x", 206, "Cannot read “x”: File name too long"},
-        {EIO, "x", 1117, "Cannot read “x”: Input/output error"},
-        {EDQUOT, "x", 1295, "Cannot read “x”: Disk quota exceeded"},
-        {EPROTO, "x", 31, "Cannot read “x”: Protocol error"},
-        {ENOENT, "/", 2, "Cannot read “/”: No such file or directory"},
+        {ENOENT, folder / "missing", ErrorFileNotFound, "Cannot read “missing”: No such file or directory"},
+        {ENOENT, folder / "missing/file", ErrorPathNotFound, "Cannot read “file”: No such file or directory"},
+        {ENOTDIR, folder / "file/x", ErrorPathNotFound, "Cannot read “x”: Not a directory"},
+        {EMFILE, "x", ErrorTooManyOpenFiles, "Cannot read “x”: Too many open files"},
+        {ENFILE, "x", ErrorTooManyOpenFiles, "Cannot read “x”: Too many open files in system"},
+        {EACCES, "x", ErrorAccessDenied, "Cannot read “x”: Permission denied"},
+        {EPERM, "x", ErrorAccessDenied, "Cannot read “x”: Operation not permitted"},
+        {EISDIR, "x", ErrorAccessDenied, "Cannot read “x”: Is a directory"},
+        {EROFS, "x", ErrorAccessDenied, "Cannot read “x”: Read-only file system"},
+        {ENOSPC, "x", ErrorDiskFull, "Cannot read “x”: No space left on device"},
+        {ENAMETOOLONG, "x", ErrorFilenameExceedsRange, "Cannot read “x”: File name too long"},
+        {EIO, "x", ErrorIoDevice, "Cannot read “x”: Input/output error"},
+        {EDQUOT, "x", ErrorDiskQuotaExceeded, "Cannot read “x”: Disk quota exceeded"},
+        {EPROTO, "x", ErrorGenFailure, "Cannot read “x”: Protocol error"},
+        {ENOENT, "/", ErrorFileNotFound, "Cannot read “/”: No such file or directory"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -278,7 +278,7 @@ TEST(PosixFiles, SplitNamesFailedStepAndFile)
         std::uint32_t code;
         std::string message;
     } cases[] = {
-        {folder / "missing/report.doc", 3, "Cannot lock the pieces of “report.doc”: No such file or directory"},
+        {folder / "missing/report.doc", ErrorPathNotFound, "Cannot lock the pieces of “report.doc”: No such file or directory"},
         // Refused before the piece is created: no file step has failed, so there is no code.
         {folder / longName, 0,
          "The pieces of " + longName +
@@ -323,7 +323,7 @@ TEST(PosixFiles, OutOfFileHandles)
     }
     open.clear();
     setrlimit(RLIMIT_NOFILE, &saved);
-    EXPECT_EQ(code, 4u);
+    EXPECT_EQ(code, ErrorTooManyOpenFiles);
     EXPECT_EQ(message, "Cannot open “file”: Too many open files");
 }
 
@@ -361,7 +361,7 @@ TEST(PosixFiles, PermissionsKeptFromTheFirstByte)
         EXPECT_EQ(watcher.seen, expected) << "piece 1 after its first block";
         for (int k = 1; k <= 3; ++k) EXPECT_EQ(ModeOf(MakePieceName(base, k)), expected) << k;
 
-        DeletePiece(base);
+        RemoveFile(base);
         watcher.watched = base;
         watcher.seen.clear();
         EXPECT_EQ(CombinePieces(MakePieceName(base, 1), watcher), CombineResult::Done);
@@ -430,7 +430,7 @@ TEST(PosixFiles, PlantedLinkLeavesAnotherUsersFileUnread)
     EXPECT_EQ(FolderSnapshot(home.Path()), homeBefore);
     EXPECT_FALSE(PieceExists(base));
 
-    DeletePiece(MakePieceName(base, 4));
+    RemoveFile(MakePieceName(base, 4));
     EXPECT_EQ(combine(), 0);
     EXPECT_EQ(ReadWholeFile(base), joined);
     EXPECT_EQ(FolderSnapshot(home.Path()), homeBefore);

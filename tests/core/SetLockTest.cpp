@@ -56,7 +56,7 @@ TEST(SetLock, OneRunPerSetAtATime)
         if (c.first == Run::Combine) {
             SplitReceiver toTheEnd;
             SplitFile(base, "1", toTheEnd);
-            DeletePiece(base);
+            RemoveFile(base);
         }
         ChildProcess held(HostPath(CORE_RUN), {c.first == Run::Split ? "split" : "combine",
                                                c.first == Run::Split ? base : MakePieceName(base, 3), flag});
@@ -69,7 +69,7 @@ TEST(SetLock, OneRunPerSetAtATime)
         });
         EXPECT_EQ(FolderSnapshot(folder.Path()), before);
 
-        DeletePiece(flag);
+        RemoveFile(flag);
         ASSERT_EQ(held.Wait(), 0);
         std::map<std::string, std::string> expected;
         if (c.first == Run::Split) {

@@ -2,6 +2,7 @@
 #include "failures/Failures.h"
 #include "settings/SettingsStore.h"
 
+#include "MessageOf.h"
 #include "TestFiles.h"
 
 #include <QSettings>
@@ -24,16 +25,6 @@ protected:
     TempFolder user;
     TempFolder machine;
 };
-
-std::string MessageOf(void (*call)())
-{
-    try {
-        call();
-    } catch (const ERegistryException& failure) {
-        return failure.Message();
-    }
-    return "no failure";
-}
 
 }  // namespace
 

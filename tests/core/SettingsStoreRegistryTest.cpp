@@ -2,6 +2,8 @@
 #include "failures/Failures.h"
 #include "settings/SettingsStore.h"
 
+#include "MessageOf.h"
+
 #include <windows.h>
 #include <gtest/gtest.h>
 
@@ -44,16 +46,6 @@ protected:
         return true;
     }
 };
-
-std::string MessageOf(void (*call)())
-{
-    try {
-        call();
-    } catch (const ERegistryException& failure) {
-        return failure.Message();
-    }
-    return "no failure";
-}
 
 }  // namespace
 

@@ -107,8 +107,8 @@ TEST(SplitFile, EarlierSetReplacedWholeOnYes)
 TEST(SplitFile, MissingSourceBeforeBadSize)
 {
     TempFolder folder;
-    ExpectInOutError([&] { SplitFile(folder / "missing.doc", "12a", toTheEnd); }, 2);
-    ExpectInOutError([&] { SplitFile(folder / "missing/x.doc", "1", toTheEnd); }, 3);
+    ExpectInOutError([&] { SplitFile(folder / "missing.doc", "12a", toTheEnd); }, ErrorFileNotFound);
+    ExpectInOutError([&] { SplitFile(folder / "missing/x.doc", "1", toTheEnd); }, ErrorPathNotFound);
 }
 
 // A bad or out-of-range size writes no piece.
@@ -122,7 +122,7 @@ TEST(SplitFile, BadSizeWritesNoPiece)
         EXPECT_FALSE(FileExists(MakePieceName(source, 1))) << text;
     }
     // The failed runs left nothing open: the source can be removed and written again.
-    EXPECT_TRUE(DeletePiece(source));
+    EXPECT_TRUE(RemoveFile(source));
 }
 
 // A source that may not be written is split.
@@ -133,8 +133,10 @@ TEST(SplitFile, SplitsAReadOnlySource)
     SplitFile(source, "1", toTheEnd);
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 1)), "locked");
     EXPECT_EQ(ReadWholeFile(source), "locked");
-    EXPECT_TRUE(DeletePiece(MakePieceName(source, 1)));
-    EXPECT_TRUE(DeletePiece(CheckFileName(source)));
+    // Its check file goes too: left in the shared folder, it would hold another test's set of
+    // this source against it.
+    EXPECT_TRUE(RemoveFile(MakePieceName(source, 1)));
+    EXPECT_TRUE(RemoveFile(CheckFileName(source)));
 }
 
 // The split never writes through a piece name that is no plain piece file.
@@ -191,14 +193,14 @@ TEST(SplitFile, UnremovableEarlierPieceStopsSplit)
     const std::string bytes = PatternBytes(3000, 5);
     WriteWholeFile(source, bytes);
     Answering yes(true);
-    ExpectInOutError([&] { SplitFile(source, "1", yes); }, 5);
+    ExpectInOutError([&] { SplitFile(source, "1", yes); }, ErrorAccessDenied);
     // Nothing is written; the file it could not remove is as it was.
     EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
     EXPECT_EQ(ReadWholeFile(MakePieceName(source, 2)), "two");
     EXPECT_FALSE(FileExists(MakePieceName(source, 3)));
     EXPECT_FALSE(FileExists(CheckFileName(source)));
     EXPECT_EQ(ReadWholeFile(source), bytes);
-    EXPECT_TRUE(DeletePiece(source));
+    EXPECT_TRUE(RemoveFile(source));
 }
 
 // A full disk stops the split, which removes what it wrote and keeps the source.
@@ -209,11 +211,11 @@ TEST(SplitFile, FullDiskKeepsTheSource)
     const std::string source = SpecialPath("full-split/source.bin");
     const std::string bytes = PatternBytes(40 * 1024, 11);
     WriteWholeFile(source, bytes);
-    ExpectInOutError([&] { SplitFile(source, "16", toTheEnd); }, 112);
+    ExpectInOutError([&] { SplitFile(source, "16", toTheEnd); }, ErrorDiskFull);
     // Nothing is left that could pass for a set: no piece, no check file.
     EXPECT_EQ(FileNames(SpecialPath("full-split")), std::vector<std::string>{"source.bin"});
     EXPECT_EQ(ReadWholeFile(source), bytes);
-    EXPECT_TRUE(DeletePiece(source));
+    EXPECT_TRUE(RemoveFile(source));
 }
 
 // The split tells its progress, and when stopped removes the pieces it wrote.

@@ -1,5 +1,4 @@
 #include "failures/Failures.h"
-#include "startup/ApplicationTitle.h"
 #include "startup/CommandLine.h"
 
 #include <gtest/gtest.h>
@@ -48,17 +47,6 @@ TEST(ArgumentOfCommandLine, CutsLongArguments)
 
     const std::string quoted = "Tesselo.exe \"" + std::string(MaxArgumentLength, 'q') + "\" next";
     EXPECT_EQ(ArgumentOfCommandLine(quoted.c_str(), 1).size(), MaxArgumentLength);
-}
-
-// The title is the file name up to its first period, capitalised.
-TEST(DefaultApplicationTitle, FromFileName)
-{
-    EXPECT_EQ(DefaultApplicationTitle("C:\\Program Files\\Tesselo\\Tesselo.exe"), "Tesselo");
-    EXPECT_EQ(DefaultApplicationTitle("C:\\Apps\\TESSELO.EXE"), "Tesselo");
-    EXPECT_EQ(DefaultApplicationTitle("C:\\old\\tess.old.exe"), "tess");
-    EXPECT_EQ(DefaultApplicationTitle("D:\\x.y\\Other.exe"), "Other");
-    EXPECT_EQ(DefaultApplicationTitle("/usr/bin/tesselo"), "tesselo");
-    EXPECT_EQ(DefaultApplicationTitle("TeSSelo"), "Tesselo");
 }
 
 // The text names the kind, the module, the address and the message.

@@ -9,20 +9,6 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 
-namespace {
-
-std::uint32_t OpenErrorCode(const std::string& name)
-{
-    try {
-        OpenExisting(name);
-    } catch (const EInOutError& failure) {
-        return failure.ErrorCode();
-    }
-    return 0;
-}
-
-}  // namespace
-
 // A file held without sharing is in use.
 TEST(Win32Files, HeldWithoutSharingIsInUse)
 {
@@ -31,9 +17,9 @@ TEST(Win32Files, HeldWithoutSharingIsInUse)
     WriteWholeFile(name, "x");
     const HANDLE held = CreateFileA(name.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    EXPECT_EQ(OpenErrorCode(name), 32u);
+    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(name); }), ErrorSharingViolation);
     CloseHandle(held);
-    EXPECT_EQ(OpenErrorCode(name), 0u);
+    EXPECT_EQ(ErrorCodeOf([&] { OpenExisting(name); }), 0u);
 }
 
 // Open files are shared for reading and writing but not for deleting.
@@ -47,9 +33,9 @@ TEST(Win32Files, SharedButNotForDeleting)
                                      nullptr, OPEN_EXISTING, 0, nullptr);
     EXPECT_NE(other, INVALID_HANDLE_VALUE);
     CloseHandle(other);
-    EXPECT_FALSE(DeletePiece(name));
+    EXPECT_FALSE(RemoveFile(name));
     CloseFile(file);
-    EXPECT_TRUE(DeletePiece(name));
+    EXPECT_TRUE(RemoveFile(name));
 }
 
 // A read-only piece is read and then deleted.
@@ -61,7 +47,7 @@ TEST(Win32Files, ReadOnlyPieceIsDeleted)
     ASSERT_TRUE(SetFileAttributesA(name.c_str(), FILE_ATTRIBUTE_READONLY));
     BlockFile piece = OpenExisting(name);
     CloseFile(piece);
-    EXPECT_TRUE(DeletePiece(name));
+    EXPECT_TRUE(RemoveFile(name));
     EXPECT_FALSE(FileExists(name));
 }
 
@@ -70,7 +56,8 @@ TEST(Win32Files, InvalidNameIsRefused)
 {
     TempFolder folder;
     bool created = false;
-    ExpectInOutError([&] { OpenOrCreate(folder / "a<b", Sharing::Shared, created); }, 123, "I/O error 123");
+    ExpectInOutError([&] { OpenOrCreate(folder / "a<b", Sharing::Shared, created); }, ErrorInvalidName,
+                     "I/O error 123");
 }
 
 // An absolute short path comes back under its long name.

@@ -6,6 +6,9 @@
 #include "TestFiles.h"
 #include "pieces/PieceSet.h"
 
+#include "dialogs/Combine.h"
+#include "toolkit/Application.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -107,6 +110,40 @@ TEST(CombineDialog, JoinsFromAnyPiece)
         if (!c.joined.empty()) {
             EXPECT_EQ(ReadWholeFile(base), PieceBytes(c.joined));
         }
+    }
+}
+
+// The bar and the percent of the taskbar for sets too large for the steps in 32 bits, told to
+// the dialog's receiver as the combine tells them: the piece at five sixths, half copied.
+TEST(CombineDialog, ProgressOfVeryLargeSets)
+{
+    const struct {
+        std::int32_t count;
+        int maximum, position;
+    } cases[] = {
+        // 100 steps a piece: the steps times 100 pass 2^31 beyond piece 214,748.
+        {300000, 30000000, 24999950},
+        // Too many pieces for 100 steps each in the bar: a step a piece.
+        {30000000, 30000000, 24999999},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        TfrmCombine dialog;
+        dialog.AttachWindow(CreateFormWindow(dialog));
+        CombineReceiver& receiver = dialog;
+        receiver.OnPieceCount(c.count);
+        receiver.OnPieceStarted(c.count / 6 * 5);
+        EXPECT_TRUE(receiver.OnPieceProgress(512, 1024));
+
+        QWidget* window = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowTitle() == "Combine") window = widget;
+        ASSERT_TRUE(window);
+        const CombineState state = StateOf(window);
+        EXPECT_EQ(state.maximum, c.maximum);
+        EXPECT_EQ(state.position, c.position);
+        EXPECT_EQ(Application::ProgressPercent(), 83);
+        Application::EndProgress();
     }
 }
 

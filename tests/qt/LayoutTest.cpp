@@ -93,12 +93,12 @@ void ExpectBuiltFrom(const FormLayout& layout)
     EXPECT_TRUE(iconSizes.contains(QSize(16, 16)) && iconSizes.contains(QSize(32, 32)));
 
     for (std::size_t index = 0; index < layout.controlCount; ++index) {
-        const ControlLayout& control = layout.controls[index];
+        const ControlLayout& control = layout.Control(index);
         SCOPED_TRACE(control.name);
         auto* widget = ControlOf<QWidget>(window, control.name);
         ASSERT_TRUE(widget);
         EXPECT_TRUE(IsOfKind(widget, control.kind));
-        const char* parent = control.parent == InWindow ? nullptr : layout.controls[control.parent].name;
+        const char* parent = control.parent == InWindow ? nullptr : control.parent->name;
         EXPECT_EQ(widget->parentWidget(), parent ? window->findChild<QWidget*>(parent) : window);
         EXPECT_EQ(widget->geometry(), ExpectedRectangle(control, widget->font()));
         EXPECT_EQ(ShownText(widget), control.text);
@@ -119,20 +119,31 @@ TEST(Layout, BuiltFromItsTable)
     for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &AboutLayout}) ExpectBuiltFrom(*layout);
 }
 
-// A dialog finds each of its controls in its table by name: a name the table lacks fails as
-// the dialog is made, and says which, rather than working whatever control has its place.
-TEST(Layout, MissingControlFails)
+// A dialog makes each of its controls from a row of its own table, of the control's kind: a
+// row its table lacks, or one of another kind, fails as the dialog is made, and says which,
+// rather than working whatever control has its place.
+TEST(Layout, ControlOutsideItsTableFails)
 {
-    struct Misnamed : Form {
-        Misnamed() : Form(CombineLayout) {}
-        Control cmdOK{*this, "cmdOK"};
-        Control cmdCancel{*this, "cmdCancel"};
+    struct Misplaced : Form {
+        Misplaced() : Form(CombineLayout) {}
+        TButton cmdOK{*this, CombineRows::cmdOK, [] {}};
+        TButton cmdCancel{*this, SplitSizeRows::cmdCancel, [] {}};
+    };
+    struct Mistyped : Form {
+        Mistyped() : Form(CombineLayout) {}
+        TLabel cmdOK{*this, CombineRows::cmdOK};
     };
     try {
-        Misnamed dialog;
+        Misplaced dialog;
         ADD_FAILURE() << "made with a control its table lacks";
     } catch (const std::logic_error& failure) {
         EXPECT_STREQ(failure.what(), "The layout of Combine has no control cmdCancel.");
+    }
+    try {
+        Mistyped dialog;
+        ADD_FAILURE() << "made with a control of another kind than its row";
+    } catch (const std::logic_error& failure) {
+        EXPECT_STREQ(failure.what(), "The control cmdOK of Combine is made as another kind than its layout gives.");
     }
 }
 
@@ -148,7 +159,7 @@ TEST(Layout, TabFollowsTheTable)
         SCOPED_TRACE(layout.caption);
         QStringList tabStops;
         for (std::size_t index = 0; index < layout.controlCount; ++index)
-            if (layout.controls[index].flags & ControlFlag::TabStop) tabStops << layout.controls[index].name;
+            if (layout.Control(index).flags & ControlFlag::TabStop) tabStops << layout.Control(index).name;
 
         form->Window().ShowCentred(true);
         QDialog* window = WindowWithCaption(layout.caption);

@@ -4,6 +4,7 @@
 
 #include "failures/Failures.h"
 #include "toolkit/Application.h"
+#include "toolkit/ApplicationTitle.h"
 #include "toolkit/Platform.h"
 
 #include <QApplication>
@@ -13,6 +14,17 @@
 #include <iostream>
 
 namespace {
+
+// The title is the file name up to its first period, capitalised.
+TEST(DefaultApplicationTitle, FromFileName)
+{
+    EXPECT_EQ(DefaultApplicationTitle("C:\\Program Files\\Tesselo\\Tesselo.exe"), "Tesselo");
+    EXPECT_EQ(DefaultApplicationTitle("C:\\Apps\\TESSELO.EXE"), "Tesselo");
+    EXPECT_EQ(DefaultApplicationTitle("C:\\old\\tess.old.exe"), "tess");
+    EXPECT_EQ(DefaultApplicationTitle("D:\\x.y\\Other.exe"), "Other");
+    EXPECT_EQ(DefaultApplicationTitle("/usr/bin/tesselo"), "tesselo");
+    EXPECT_EQ(DefaultApplicationTitle("TeSSelo"), "Tesselo");
+}
 
 // Any other first argument shows the About box.
 TEST(Startup, OtherArgumentShowsAbout)

@@ -1,8 +1,8 @@
 #include "TesseloRun.h"
 
-#include "startup/ApplicationTitle.h"
 #include "startup/ArgvCommandLine.h"
 #include "toolkit/Application.h"
+#include "toolkit/ApplicationTitle.h"
 #include "toolkit/Platform.h"
 
 #include <QApplication>

@@ -17,3 +17,13 @@ void ExpectInOutError(const std::function<void()>& action, std::uint32_t code,
         }
     }
 }
+
+std::uint32_t ErrorCodeOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const EInOutError& failure) {
+        return failure.ErrorCode();
+    }
+    return 0;
+}

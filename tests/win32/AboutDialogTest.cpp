@@ -8,8 +8,6 @@
 
 namespace {
 
-const DialogControl AboutOKButton{AboutLayout, "Button1"};
-
 struct OtherStart {
     const char* name;
     const char* switchWord;  // followed by the path of a file, unless empty
@@ -39,7 +37,7 @@ TEST_P(AboutStart, ShowsOnlyAbout)
             EXPECT_EQ(window, about) << "another dialog: " << Caption(window);
         }
     }
-    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(about, AboutOKButton); }))
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(about, AboutRows::Button1); }))
         << "the focus should be on OK";
 
     PressKey(run.Focus(), GetParam().closingKey);

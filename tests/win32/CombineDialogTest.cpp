@@ -25,12 +25,6 @@ namespace {
 constexpr const char* CombineCaption = "Combine";
 constexpr const char* AboutCaption = "About Tesselo 1.1.0";
 
-const DialogControl ProgressBar{CombineLayout, "pgbCombine"};
-const DialogControl StatusLabel{CombineLayout, "lblCombine"};
-const DialogControl OKButton{CombineLayout, "cmdOK"};
-const DialogControl AboutButton{CombineLayout, "cmdAbout"};
-const DialogControl AboutOKButton{AboutLayout, "Button1"};
-
 std::string PieceName(const std::string& base, int ordinal)
 {
     char suffix[32];
@@ -52,15 +46,16 @@ struct CombineView {
 
 CombineView Look(HWND dialog)
 {
-    return {Text(DialogItem(dialog, StatusLabel)), ProgressMax(DialogItem(dialog, ProgressBar)),
-            ProgressPosition(DialogItem(dialog, ProgressBar)), IsWindowEnabled(DialogItem(dialog, OKButton)) != FALSE,
-            IsWindowEnabled(DialogItem(dialog, AboutButton)) != FALSE};
+    return {Text(DialogItem(dialog, CombineRows::lblCombine)), ProgressMax(DialogItem(dialog, CombineRows::pgbCombine)),
+            ProgressPosition(DialogItem(dialog, CombineRows::pgbCombine)),
+            IsWindowEnabled(DialogItem(dialog, CombineRows::cmdOK)) != FALSE,
+            IsWindowEnabled(DialogItem(dialog, CombineRows::cmdAbout)) != FALSE};
 }
 
 bool Finished(HWND dialog)
 {
-    return Text(DialogItem(dialog, StatusLabel)).find("Done.") != std::string::npos &&
-           IsWindowEnabled(DialogItem(dialog, AboutButton));
+    return Text(DialogItem(dialog, CombineRows::lblCombine)).find("Done.") != std::string::npos &&
+           IsWindowEnabled(DialogItem(dialog, CombineRows::cmdAbout));
 }
 
 struct PieceSet {
@@ -97,7 +92,7 @@ TEST_P(CombineDialog, ReportsDone)
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); }))
-        << "the label reads " << Text(DialogItem(dialog, StatusLabel));
+        << "the label reads " << Text(DialogItem(dialog, CombineRows::lblCombine));
     EXPECT_TRUE(run.MessageBoxes().empty());
 
     const CombineView view = Look(dialog);
@@ -118,7 +113,7 @@ TEST_P(CombineDialog, ReportsDone)
         EXPECT_EQ(FileExists(PieceName(base, ordinal)), !joined) << "piece " << ordinal;
     }
 
-    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, OKButton); }))
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, CombineRows::cmdOK); }))
         << "the focus should be on OK, the first enabled tab stop";
     PressKey(run.Focus(), VK_RETURN);
     ASSERT_TRUE(run.WaitForExit());
@@ -149,7 +144,8 @@ void ExpectFailedDialog(TesseloRun& run, HWND dialog, const std::string& base, i
     EXPECT_EQ(view.position, position);
     EXPECT_TRUE(view.okEnabled);
     EXPECT_TRUE(view.aboutEnabled);
-    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, OKButton); })) << "the focus should be on OK";
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, CombineRows::cmdOK); }))
+        << "the focus should be on OK";
     EXPECT_TRUE(run.MessageBoxes().empty());
 
     PressKey(run.Focus(), VK_RETURN);
@@ -306,10 +302,10 @@ TEST_P(ReplacingAFile, IsAskedFirst)
 
     if (GetParam().answer == Answer::YesClicked) {
         ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); }))
-            << "the label reads " << Text(DialogItem(dialog, StatusLabel));
+            << "the label reads " << Text(DialogItem(dialog, CombineRows::lblCombine));
         EXPECT_EQ(Look(dialog).position, 2);
         EXPECT_EQ(Changes({{"report.doc", one + two}}, FolderContents(folder.Path())), "");
-        Click(DialogItem(dialog, OKButton));
+        Click(DialogItem(dialog, CombineRows::cmdOK));
     } else {
         bool boxSeen = false;
         EXPECT_TRUE(WaitUntil([&] {
@@ -360,7 +356,7 @@ TEST(CombineDialogRun, TwoRunsJoinTheSetOnce)
 
     if (Finished(dialogs[other])) {
         EXPECT_EQ(Look(dialogs[other]).max, 0) << "the other run joined pieces too";
-        Click(DialogItem(dialogs[other], OKButton));
+        Click(DialogItem(dialogs[other], CombineRows::cmdOK));
         ASSERT_TRUE(runs[other]->WaitForExit());
         EXPECT_EQ(runs[other]->ExitCode(), 0u);
     } else {
@@ -374,7 +370,7 @@ TEST(CombineDialogRun, TwoRunsJoinTheSetOnce)
         Click(GetDlgItem(box, IDOK));
         ExpectFailedDialog(*runs[other], dialogs[other], base, 0);
     }
-    Click(DialogItem(dialogs[joiner], OKButton));
+    Click(DialogItem(dialogs[joiner], CombineRows::cmdOK));
     ASSERT_TRUE(runs[joiner]->WaitForExit());
     EXPECT_EQ(runs[joiner]->ExitCode(), 0u);
     EXPECT_EQ(Changes({{"data", joined}}, FolderContents(folder.Path())), "");
@@ -421,9 +417,9 @@ TEST(CombineDialogRun, OtherRunFindsOutputHeld)
     HWND joining = runs[asker]->WaitForDialog(CombineCaption);
     ASSERT_TRUE(joining);
     ASSERT_TRUE(WaitUntil([&] { return Finished(joining); }))
-        << "the label reads " << Text(DialogItem(joining, StatusLabel));
+        << "the label reads " << Text(DialogItem(joining, CombineRows::lblCombine));
     EXPECT_EQ(Look(joining).position, 3);
-    Click(DialogItem(joining, OKButton));
+    Click(DialogItem(joining, CombineRows::cmdOK));
     ASSERT_TRUE(runs[asker]->WaitForExit());
     EXPECT_EQ(runs[asker]->ExitCode(), 0u);
     EXPECT_EQ(Changes({{"data", one + two + three}}, FolderContents(folder.Path())), "");
@@ -441,10 +437,10 @@ TEST(CombineDialogRun, AboutOpensAWindowPerClick)
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); }));
 
-    Click(DialogItem(dialog, AboutButton));
+    Click(DialogItem(dialog, CombineRows::cmdAbout));
     ASSERT_TRUE(WaitUntil([&] { return run.Dialogs(AboutCaption).size() == 1; }));
     const HWND first = run.Dialogs(AboutCaption).front();
-    Click(DialogItem(dialog, AboutButton));
+    Click(DialogItem(dialog, CombineRows::cmdAbout));
     ASSERT_TRUE(WaitUntil([&] { return run.Dialogs(AboutCaption).size() == 2; }));
     std::vector<HWND> abouts = run.Dialogs(AboutCaption);
     const HWND second = abouts[0] == first ? abouts[1] : abouts[0];
@@ -455,13 +451,13 @@ TEST(CombineDialogRun, AboutOpensAWindowPerClick)
     EXPECT_TRUE(EqualRect(&firstRect, &secondRect)) << "both are centred on the screen";
     SaveScreenshot(second, "about-from-combine");
 
-    Click(DialogItem(second, AboutOKButton));
+    Click(DialogItem(second, AboutRows::Button1));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(second); }));
     EXPECT_EQ(run.Dialogs(AboutCaption), std::vector<HWND>{first});
     EXPECT_EQ(run.Dialogs(CombineCaption), std::vector<HWND>{dialog});
     ASSERT_TRUE(run.Running());
 
-    Click(DialogItem(dialog, OKButton));
+    Click(DialogItem(dialog, CombineRows::cmdOK));
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
 }
@@ -480,7 +476,7 @@ TEST(CombineDialogRun, ShowsLiveProgress)
     TesseloRun run("/Combine " + Quoted(PieceName(base, 1)));
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
-    HWND bar = DialogItem(dialog, ProgressBar);
+    HWND bar = DialogItem(dialog, CombineRows::pgbCombine);
     std::set<int> positionsWhileJoining;
     bool keysPressed = false;
     // Looks at the dialog again and again until the label says "Done." (or the run is over).
@@ -488,7 +484,7 @@ TEST(CombineDialogRun, ShowsLiveProgress)
         [&] {
             if (!run.Running()) return true;
             EXPECT_FALSE(IsHungAppWindow(dialog));
-            const std::string label = Text(DialogItem(dialog, StatusLabel));
+            const std::string label = Text(DialogItem(dialog, CombineRows::lblCombine));
             if (label.find("Done.") != std::string::npos) return true;
             // Read in this order, the label is the one shown while the bar had this range.
             const int max = ProgressMax(bar), position = ProgressPosition(bar);
@@ -515,7 +511,7 @@ TEST(CombineDialogRun, ShowsLiveProgress)
     EXPECT_EQ(Look(dialog).position, Pieces);
     EXPECT_EQ(std::filesystem::file_size(base), static_cast<std::uintmax_t>(Pieces) * bytes.size());
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"big.bin"});
-    Click(DialogItem(dialog, OKButton));
+    Click(DialogItem(dialog, CombineRows::cmdOK));
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
 }
@@ -551,9 +547,9 @@ TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
     TesseloRun run("/Combine " + Quoted(PieceName(base, 1)));
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
-    HWND bar = DialogItem(dialog, ProgressBar);
+    HWND bar = DialogItem(dialog, CombineRows::pgbCombine);
     ASSERT_TRUE(WaitUntil([&] { return ProgressMax(bar) == Pieces * 100 && ProgressPosition(bar) >= 100; }))
-        << "the label reads " << Text(DialogItem(dialog, StatusLabel));
+        << "the label reads " << Text(DialogItem(dialog, CombineRows::lblCombine));
     // The piece being copied when the stop was asked for: it and all after it remain.
     const int copying = ProgressPosition(bar) / 100 + 1;
     const HWND keys = run.Focus() ? run.Focus() : dialog;
@@ -564,8 +560,8 @@ TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
     case StopJoin::TaskbarClose: CloseFromTaskbar(dialog); break;
     }
 
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, OKButton)) != FALSE; }));
-    const std::string label = Text(DialogItem(dialog, StatusLabel));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, CombineRows::cmdOK)) != FALSE; }));
+    const std::string label = Text(DialogItem(dialog, CombineRows::lblCombine));
     std::smatch said;
     ASSERT_TRUE(std::regex_match(
         label, said,
@@ -579,8 +575,9 @@ TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
     EXPECT_EQ(said[4].matched, firstLeft == Pieces);
     EXPECT_GE(firstLeft, copying);
     EXPECT_TRUE(run.MessageBoxes().empty());
-    EXPECT_TRUE(IsWindowEnabled(DialogItem(dialog, AboutButton)));
-    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, OKButton); })) << "the focus should be on OK";
+    EXPECT_TRUE(IsWindowEnabled(DialogItem(dialog, CombineRows::cmdAbout)));
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, CombineRows::cmdOK); }))
+        << "the focus should be on OK";
 
     std::map<std::string, std::string> left;
     for (int ordinal = 1; ordinal < firstLeft; ++ordinal) left["big.bin"] += pieces[ordinal - 1];
@@ -613,7 +610,7 @@ TEST(CombineDialogRun, AboutGivesTheFocusBack)
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); }));
-    const HWND ok = DialogItem(dialog, OKButton), aboutButton = DialogItem(dialog, AboutButton);
+    const HWND ok = DialogItem(dialog, CombineRows::cmdOK), aboutButton = DialogItem(dialog, CombineRows::cmdAbout);
     ASSERT_TRUE(WaitUntil([&] { return run.Focus() == ok; }));
     PressKey(ok, VK_TAB);
     ASSERT_TRUE(WaitUntil([&] { return run.Focus() == aboutButton; }));
@@ -623,9 +620,9 @@ TEST(CombineDialogRun, AboutGivesTheFocusBack)
         const char* how;
         Close close;
     } cases[] = {
-        {"Enter", [](HWND about) { PressKey(DialogItem(about, AboutOKButton), VK_RETURN); }},
-        {"Esc", [](HWND about) { PressKey(DialogItem(about, AboutOKButton), VK_ESCAPE); }},
-        {"a click on OK", [](HWND about) { ClickWithMouse(DialogItem(about, AboutOKButton)); }},
+        {"Enter", [](HWND about) { PressKey(DialogItem(about, AboutRows::Button1), VK_RETURN); }},
+        {"Esc", [](HWND about) { PressKey(DialogItem(about, AboutRows::Button1), VK_ESCAPE); }},
+        {"a click on OK", [](HWND about) { ClickWithMouse(DialogItem(about, AboutRows::Button1)); }},
         {"the close box", [](HWND about) { CloseWithCloseBox(about); }},
     };
     for (const auto& c : cases) {
@@ -633,7 +630,7 @@ TEST(CombineDialogRun, AboutGivesTheFocusBack)
         PressKey(run.Focus(), VK_RETURN);
         ASSERT_TRUE(WaitUntil([&] { return run.Dialogs(AboutCaption).size() == 1; })) << "no About window";
         const HWND about = run.Dialogs(AboutCaption).front();
-        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(about, AboutOKButton); }))
+        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(about, AboutRows::Button1); }))
             << "the focus should be on the About window's OK";
         c.close(about);
         ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(about); })) << "the About window is still up";
@@ -662,7 +659,7 @@ TEST(CombineDialogRun, LongPathKeepsItsFileName)
     HWND dialog = run.WaitForDialog(CombineCaption);
     ASSERT_TRUE(dialog);
     ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); }));
-    HWND label = DialogItem(dialog, StatusLabel);
+    HWND label = DialogItem(dialog, CombineRows::lblCombine);
     EXPECT_EQ(Text(label), "Combining : " + base + "\r\nDone.");
 
     const Picture drawn = PictureOf(label);

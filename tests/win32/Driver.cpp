@@ -1,5 +1,8 @@
 #include "Driver.h"
 
+#include "dialogs/About.h"
+#include "dialogs/Combine.h"
+#include "dialogs/frmTesselo.h"
 #include "toolkit/win32/ControlIds.h"
 
 #include <algorithm>
@@ -245,9 +248,12 @@ HWND DialogItem(HWND dialog, int index)
     return GetDlgItem(dialog, FirstControlId + index);
 }
 
-HWND DialogItem(HWND dialog, const DialogControl& control)
+HWND DialogItem(HWND dialog, const ControlLayout& row)
 {
-    return DialogItem(dialog, ControlIndex(control.layout, control.name));
+    for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &AboutLayout})
+        for (std::size_t index = 0; index < layout->controlCount; ++index)
+            if (&layout->Control(index) == &row) return DialogItem(dialog, static_cast<int>(index));
+    throw std::logic_error(std::string("No dialog has the control ") + row.name + ".");
 }
 
 bool IsMessageBox(HWND window)

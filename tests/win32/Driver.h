@@ -76,13 +76,9 @@ std::string Caption(HWND window);
 std::string Text(HWND window);
 // The control built from entry `index` of its dialog's layout table.
 HWND DialogItem(HWND dialog, int index);
-// A control of a dialog, by the name the dialog's layout table gives it.
-struct DialogControl {
-    const FormLayout& layout;
-    const char* name;
-};
-// The window of that control; a name the table lacks throws std::logic_error.
-HWND DialogItem(HWND dialog, const DialogControl& control);
+// The control built from this row of the layout of one of the program's dialogs
+// (CombineRows::cmdOK); a row no layout has throws std::logic_error.
+HWND DialogItem(HWND dialog, const ControlLayout& row);
 // A message box: a dialog with the standard OK button, or with Yes for a question.
 bool IsMessageBox(HWND window);
 // The message of a message box.

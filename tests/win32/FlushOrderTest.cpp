@@ -16,8 +16,6 @@
 
 namespace {
 
-const DialogControl OKButton{CombineLayout, "cmdOK"};
-
 // Wine's relay trace of the programs started while it is in scope (WINEDEBUG in the environment
 // they inherit), limited to the functions named in "dll.function;..." (the value RelayInclude of
 // HKCU\Software\Wine\Debug, which Wine reads as a program starts).
@@ -163,8 +161,9 @@ TEST(CombineFlushOrder, DeletesOnlyAfterFlush)
         processId = run.ProcessId();
         HWND dialog = run.WaitForDialog("Combine");
         ASSERT_TRUE(dialog);
-        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, OKButton)); })) << "the join did not end";
-        Click(DialogItem(dialog, OKButton));
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, CombineRows::cmdOK)); }))
+            << "the join did not end";
+        Click(DialogItem(dialog, CombineRows::cmdOK));
         ASSERT_TRUE(run.WaitForExit());
         EXPECT_EQ(run.ExitCode(), 0u);
     }

@@ -189,7 +189,7 @@ HWND OpenSettled(const DialogCase& dialogCase, const TempFolder& folder, std::un
     if (!dialog) return nullptr;
     const bool settled = WaitUntil([&] {
         for (std::size_t index = 0; index < layout.controlCount; ++index)
-            if ((layout.controls[index].flags & ControlFlag::TabStop) &&
+            if ((layout.Control(index).flags & ControlFlag::TabStop) &&
                 !IsWindowEnabled(DialogItem(dialog, static_cast<int>(index))))
                 return false;
         return true;
@@ -224,7 +224,7 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
 
     const DialogFontMeasure measure;
     for (std::size_t index = 0; index < layout.controlCount; ++index) {
-        const ControlLayout& entry = layout.controls[index];
+        const ControlLayout& entry = layout.Control(index);
         SCOPED_TRACE(entry.name);
         HWND control = DialogItem(dialog, static_cast<int>(index));
         ASSERT_TRUE(control);
@@ -232,8 +232,8 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
 
         int left = entry.left, top = entry.top, width = entry.width, height = entry.height;
         if (entry.parent != InWindow) {
-            left += layout.controls[entry.parent].left;
-            top += layout.controls[entry.parent].top;
+            left += entry.parent->left;
+            top += entry.parent->top;
         }
         if (entry.flags & ControlFlag::AutoSize) width = measure.Width(entry.text);
         if (entry.flags & ControlFlag::WordWrap) height = measure.WrappedHeight(entry.text, entry.width);
@@ -257,7 +257,7 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
     ASSERT_TRUE(probe.Ready()) << "cannot hook " << TESSELO_FONT_PROBE_PATH << " into the program";
     for (std::size_t index = 0; index <= layout.controlCount; ++index) {
         const bool isDialog = index == layout.controlCount;
-        SCOPED_TRACE(isDialog ? "the dialog" : layout.controls[index].name);
+        SCOPED_TRACE(isDialog ? "the dialog" : layout.Control(index).name);
         const std::unique_ptr<FontProbeAnswer> answer = probe.FontOf(
             isDialog ? dialog : DialogItem(dialog, static_cast<int>(index)));
         ASSERT_TRUE(answer) << "the program did not answer";
@@ -353,7 +353,7 @@ TEST_P(DialogAtResolution, TextsWholeNoOverlap)
     for (std::size_t index = 0; index < layout.controlCount; ++index)
         rects.push_back(RectInDialog(DialogItem(dialog, static_cast<int>(index)), dialog));
     for (std::size_t index = 0; index < layout.controlCount; ++index) {
-        const ControlLayout& entry = layout.controls[index];
+        const ControlLayout& entry = layout.Control(index);
         SCOPED_TRACE(entry.name);
         HWND control = DialogItem(dialog, static_cast<int>(index));
         const RECT& rect = rects[index];
@@ -362,13 +362,13 @@ TEST_P(DialogAtResolution, TextsWholeNoOverlap)
 
         EXPECT_TRUE(Inside(rect, RECT{0, 0, client.cx, client.cy})) << "outside the window";
         if (entry.parent != InWindow) {
-            const RECT& box = rects[entry.parent];
-            EXPECT_TRUE(Inside(rect, box)) << "outside " << layout.controls[entry.parent].name;
-            EXPECT_GE(rect.top, box.top + line) << "over the caption of " << layout.controls[entry.parent].name;
+            const RECT& box = rects[ControlIndex(layout, *entry.parent)];
+            EXPECT_TRUE(Inside(rect, box)) << "outside " << entry.parent->name;
+            EXPECT_GE(rect.top, box.top + line) << "over the caption of " << entry.parent->name;
         }
         for (std::size_t other = index + 1; other < layout.controlCount; ++other) {
-            const ControlLayout& otherEntry = layout.controls[other];
-            if (otherEntry.parent == static_cast<int>(index) || entry.parent == static_cast<int>(other)) continue;
+            const ControlLayout& otherEntry = layout.Control(other);
+            if (otherEntry.parent == &entry || entry.parent == &otherEntry) continue;
             RECT common{};
             EXPECT_FALSE(IntersectRect(&common, &rect, &rects[other])) << "lies over " << otherEntry.name;
         }

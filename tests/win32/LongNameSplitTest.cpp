@@ -10,8 +10,6 @@
 
 namespace {
 
-const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
-
 }  // namespace
 
 // Refused in the dialog, with every file as it was.
@@ -28,7 +26,7 @@ TEST(LongNameSplit, RefusedInDialog)
     TesseloRun run("/Split \"" + source + "\"");
     HWND dialog = run.WaitForDialog("Tesselo - " + name);
     ASSERT_TRUE(dialog);
-    HWND field = DialogItem(dialog, MaxSizeField);
+    HWND field = DialogItem(dialog, SplitSizeRows::txtMaxSize);
     ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; }));
     PressKey(field, VK_RETURN);
 

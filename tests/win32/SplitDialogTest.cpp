@@ -14,10 +14,6 @@
 
 namespace {
 
-const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
-const DialogControl OKButton{SplitSizeLayout, "cmdOK"};
-const DialogControl CancelButton{SplitSizeLayout, "cmdCancel"};
-
 class SplitDialog : public ::testing::Test {
 protected:
     void SetUp() override { ForgetMaxSize(); }
@@ -29,7 +25,7 @@ protected:
     {
         HWND dialog = run.WaitForDialog(caption);
         if (!dialog) return nullptr;
-        field = DialogItem(dialog, MaxSizeField);
+        field = DialogItem(dialog, SplitSizeRows::txtMaxSize);
         WaitUntil([&] { return run.Focus() == field; });
         return dialog;
     }
@@ -223,12 +219,12 @@ TEST_F(SplitDialog, WithoutAPathOKDoesNothing)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(Text(field), "9");
     PressKey(run.Focus(), VK_RETURN);
-    Click(DialogItem(dialog, OKButton));
+    Click(DialogItem(dialog, SplitSizeRows::cmdOK));
     ASSERT_TRUE(run.RunsOnFor(1000)) << "OK ended the run";
     EXPECT_TRUE(run.MessageBoxes().empty());
     EXPECT_EQ(run.Dialogs("Tesselo"), std::vector<HWND>{dialog});
 
-    Click(DialogItem(dialog, CancelButton));
+    Click(DialogItem(dialog, SplitSizeRows::cmdCancel));
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
     EXPECT_EQ(StoredMaxSize(), "9");
@@ -261,13 +257,13 @@ TEST_P(LeavingSplitDialog, EndsTheRun)
 
     switch (GetParam().how) {
     case Leave::Escape: PressKey(run.Focus(), VK_ESCAPE); break;
-    case Leave::CancelClick: Click(DialogItem(dialog, CancelButton)); break;
+    case Leave::CancelClick: Click(DialogItem(dialog, SplitSizeRows::cmdCancel)); break;
     case Leave::EnterOnCancel:
         // Tab goes from the field to OK, then to Cancel; Enter then clicks Cancel, not OK.
         PressKey(run.Focus(), VK_TAB);
-        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, OKButton); }));
+        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, SplitSizeRows::cmdOK); }));
         PressKey(run.Focus(), VK_TAB);
-        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, CancelButton); }));
+        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, SplitSizeRows::cmdCancel); }));
         PressKey(run.Focus(), VK_RETURN);
         break;
     case Leave::CloseBox: CloseWithCloseBox(dialog); break;
@@ -340,7 +336,7 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
     ASSERT_TRUE(dialog);
     Type(run.Focus(), "16384");
     ASSERT_TRUE(WaitUntil([&] { return Text(field) == "16384"; }));
-    const HWND ok = DialogItem(dialog, OKButton), cancel = DialogItem(dialog, CancelButton);
+    const HWND ok = DialogItem(dialog, SplitSizeRows::cmdOK), cancel = DialogItem(dialog, SplitSizeRows::cmdCancel);
 
     const struct {
         const char* how;

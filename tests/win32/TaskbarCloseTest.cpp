@@ -13,11 +13,6 @@
 
 namespace {
 
-const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
-const DialogControl StatusLabel{CombineLayout, "lblCombine"};
-const DialogControl AboutButton{CombineLayout, "cmdAbout"};
-const DialogControl AboutOKButton{AboutLayout, "Button1"};
-
 const std::string Source = PatternBytes(2500, 3);
 const std::string FirstPiece = PatternBytes(1024, 4), SecondPiece = PatternBytes(700, 5);
 
@@ -67,7 +62,7 @@ TEST_P(ClosedFromTaskbar, EndsLikeCloseBox)
 
     switch (c.step) {
     case Before::TypeNewSize: {
-        HWND field = DialogItem(dialog, MaxSizeField);
+        HWND field = DialogItem(dialog, SplitSizeRows::txtMaxSize);
         ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; }));
         Type(field, "8");
         ASSERT_TRUE(WaitUntil([&] { return Text(field) == "8"; }));
@@ -76,16 +71,16 @@ TEST_P(ClosedFromTaskbar, EndsLikeCloseBox)
     case Before::WaitForTheJoin:
     case Before::OpenAboutWindows:
         ASSERT_TRUE(WaitUntil([&] {
-            return Text(DialogItem(dialog, StatusLabel)).find("Done.") != std::string::npos &&
-                   IsWindowEnabled(DialogItem(dialog, AboutButton));
+            return Text(DialogItem(dialog, CombineRows::lblCombine)).find("Done.") != std::string::npos &&
+                   IsWindowEnabled(DialogItem(dialog, CombineRows::cmdAbout));
         }));
         if (c.step == Before::WaitForTheJoin) break;
-        Click(DialogItem(dialog, AboutButton));
+        Click(DialogItem(dialog, CombineRows::cmdAbout));
         ASSERT_TRUE(WaitUntil([&] { return run.Dialogs("About Tesselo 1.1.0").size() == 1; }));
-        Click(DialogItem(dialog, AboutButton));
+        Click(DialogItem(dialog, CombineRows::cmdAbout));
         ASSERT_TRUE(WaitUntil([&] { return run.Dialogs("About Tesselo 1.1.0").size() == 2; }));
         // One of them closed: hidden, it goes with the run too.
-        Click(DialogItem(run.Dialogs("About Tesselo 1.1.0").front(), AboutOKButton));
+        Click(DialogItem(run.Dialogs("About Tesselo 1.1.0").front(), AboutRows::Button1));
         ASSERT_TRUE(WaitUntil([&] { return run.Dialogs("About Tesselo 1.1.0").size() == 1; }));
         break;
     case Before::Nothing: break;
@@ -142,7 +137,7 @@ TEST_F(TaskbarClose, WaitsUntilAFailureBoxIsAnswered)
     TesseloRun run("/Split \"" + (folder / "missing.doc") + "\"");
     HWND dialog = run.WaitForDialog("Tesselo - missing.doc");
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, MaxSizeField); }));
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, SplitSizeRows::txtMaxSize); }));
     PressKey(run.Focus(), VK_RETURN);
     HWND box = run.WaitForMessageBox();
     ASSERT_TRUE(box);

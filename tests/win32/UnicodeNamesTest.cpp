@@ -14,10 +14,6 @@
 
 namespace {
 
-const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
-const DialogControl StatusLabel{CombineLayout, "lblCombine"};
-const DialogControl OKButton{CombineLayout, "cmdOK"};
-
 // The test's folders have ASCII paths.
 std::wstring Wide(const std::string& ascii)
 {
@@ -113,7 +109,7 @@ void SplitWithEnter(const std::wstring& source, const std::wstring& name)
     HWND dialog = WaitForAnyDialog(run);
     ASSERT_TRUE(dialog);
     EXPECT_EQ(CaptionW(dialog), L"Tesselo - " + name);
-    HWND field = DialogItem(dialog, MaxSizeField);
+    HWND field = DialogItem(dialog, SplitSizeRows::txtMaxSize);
     ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; }));
     PressKey(field, VK_RETURN);
     ASSERT_TRUE(run.WaitForExit());
@@ -152,8 +148,8 @@ TEST_P(NameInAnyScript, SplitAndJoined)
     TesseloRun run(L"/Combine " + Quoted(PieceName(source, 2)));
     HWND dialog = run.WaitForDialog("Combine");
     ASSERT_TRUE(dialog);
-    HWND label = DialogItem(dialog, StatusLabel);
-    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, OKButton)) != FALSE; }));
+    HWND label = DialogItem(dialog, CombineRows::lblCombine);
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(DialogItem(dialog, CombineRows::cmdOK)) != FALSE; }));
     EXPECT_EQ(TextW(label), L"Combining : " + source + L"\r\nDone.");
     // Drawn with its file name whole (a path too wide is shortened before it), "Done." below.
     const Picture drawn = PictureOf(label);
@@ -169,7 +165,7 @@ TEST_P(NameInAnyScript, SplitAndJoined)
     EXPECT_TRUE(run.MessageBoxes().empty());
     EXPECT_EQ(ReadFileW(source), bytes);
     EXPECT_EQ(ContentsW(Wide(folder.Path())).size(), 1u) << "the pieces should be gone";
-    PressKey(DialogItem(dialog, OKButton), VK_RETURN);
+    PressKey(DialogItem(dialog, CombineRows::cmdOK), VK_RETURN);
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
 }
@@ -263,7 +259,7 @@ TEST(SystemCodePageRun, TakesANameItCanCarry)
     ASSERT_TRUE(dialog);
     EXPECT_EQ(CaptionW(dialog), L"Tesselo - lódz.txt");
     EXPECT_TRUE(run.MessageBoxes().empty());
-    HWND field = DialogItem(dialog, MaxSizeField);
+    HWND field = DialogItem(dialog, SplitSizeRows::txtMaxSize);
     ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; }));
     PressKey(field, VK_RETURN);
     ASSERT_TRUE(run.WaitForExit());

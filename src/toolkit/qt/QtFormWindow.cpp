@@ -81,7 +81,7 @@ public:
     void FocusFirstTabStop();
 
 private:
-    const ControlLayout& LayoutOf(int control) const { return form_.Layout().controls[control]; }
+    const ControlLayout& LayoutOf(int control) const { return form_.Layout().Control(control); }
     QProgressBar* Bar(int control) const { return static_cast<QProgressBar*>(controls_[control]); }
     void Click(int control);
 
@@ -106,8 +106,8 @@ QtFormWindow::QtFormWindow(Form& form) : form_(form), window_(form)
 
     QWidget* previousTabStop = nullptr;
     for (std::size_t index = 0; index < layout.controlCount; ++index) {
-        const ControlLayout& control = layout.controls[index];
-        QWidget* parent = control.parent == InWindow ? &window_ : controls_[control.parent];
+        const ControlLayout& control = layout.Control(index);
+        QWidget* parent = control.parent == InWindow ? &window_ : controls_[ControlIndex(layout, *control.parent)];
         QWidget* widget = CreateControl(control, parent);
         controls_.push_back(widget);
         texts_.push_back(control.text);
@@ -173,7 +173,7 @@ void QtFormWindow::FocusFirstTabStop()
 {
     const FormLayout& layout = form_.Layout();
     for (std::size_t index = 0; index < layout.controlCount; ++index) {
-        if ((layout.controls[index].flags & ControlFlag::TabStop) && controls_[index]->isEnabled()) {
+        if ((layout.Control(index).flags & ControlFlag::TabStop) && controls_[index]->isEnabled()) {
             controls_[index]->setFocus(Qt::ActiveWindowFocusReason);
             return;
         }
@@ -182,7 +182,7 @@ void QtFormWindow::FocusFirstTabStop()
 
 void QtFormWindow::Click(int control)
 {
-    Application::Guard([&] { form_.OnClick(control); });
+    Application::Guard([&] { form_.Click(control); });
 }
 
 DialogWidget& DialogOf(Form& form)

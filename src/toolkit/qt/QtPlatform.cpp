@@ -5,6 +5,7 @@
 #include "QtWindows.h"
 #include "WindowSlot.h"
 
+#include "pieces/FileNameHandler.h"
 #include "toolkit/Application.h"
 #include "toolkit/Platform.h"
 
@@ -83,11 +84,6 @@ protected:
 void ShowMainWindow()
 {
     if (mainForm) mainForm->Window().ShowCentred(true);
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    return path.substr(path.find_last_of('/') + 1);
 }
 
 void ShowErrorBox(const QString& caption, const std::string& text)
@@ -194,9 +190,9 @@ CodeLocation LocateCode(const void* address)
 {
     Dl_info module{};
     if (dladdr(address, &module) && module.dli_fname)
-        return {FileNameOf(module.dli_fname),
+        return {FileNamePart(module.dli_fname),
                 reinterpret_cast<std::uintptr_t>(address) - reinterpret_cast<std::uintptr_t>(module.dli_fbase)};
-    return {FileNameOf(ProgramFileName()), reinterpret_cast<std::uintptr_t>(address)};
+    return {FileNamePart(ProgramFileName()), reinterpret_cast<std::uintptr_t>(address)};
 }
 
 void ShowUnhandledFailureBox(const std::string& text)

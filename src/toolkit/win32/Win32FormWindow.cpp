@@ -39,7 +39,6 @@ private:
     static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void Click(int control);
-    int ControlWith(unsigned flag) const;
 
     Form& form_;
     HWND window_ = nullptr;
@@ -132,11 +131,11 @@ void Win32FormWindow::CreateControls()
     const FormLayout& layout = form_.Layout();
     HINSTANCE instance = GetModuleHandleA(nullptr);
     for (std::size_t index = 0; index < layout.controlCount; ++index) {
-        const ControlLayout& control = layout.controls[index];
+        const ControlLayout& control = layout.Control(index);
         int left = control.left, top = control.top, width = control.width, height = control.height;
         if (control.parent != InWindow) {
-            left += layout.controls[control.parent].left;
-            top += layout.controls[control.parent].top;
+            left += control.parent->left;
+            top += control.parent->top;
         }
         const char* windowClass = "STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE, exStyle = 0;
@@ -202,18 +201,10 @@ void Win32FormWindow::Hide()
     if (active) focusBefore_.GiveBack();
 }
 
-int Win32FormWindow::ControlWith(unsigned flag) const
-{
-    const FormLayout& layout = form_.Layout();
-    for (std::size_t index = 0; index < layout.controlCount; ++index)
-        if (layout.controls[index].flags & flag) return static_cast<int>(index);
-    return -1;
-}
-
 void Win32FormWindow::Click(int control)
 {
     if (control < 0 || !Enabled(control)) return;
-    Application::Guard([&] { form_.OnClick(control); });
+    Application::Guard([&] { form_.Click(control); });
 }
 
 INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -227,12 +218,12 @@ INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPA
     switch (message) {
     case WM_COMMAND: {
         const int id = LOWORD(wParam);
-        const int cancel = self->ControlWith(ControlFlag::CancelButton);
+        const int cancel = ControlWith(self->form_.Layout(), ControlFlag::CancelButton);
         if (HandlerBusy()) {
             if (id == IDCANCEL || (cancel >= 0 && id == FirstControlId + cancel))
                 Application::Guard([&] { self->form_.OnStopRequest(); });
         } else if (id == IDCANCEL) self->Click(cancel);
-        else if (id == IDOK) self->Click(self->ControlWith(ControlFlag::DefaultButton));
+        else if (id == IDOK) self->Click(ControlWith(self->form_.Layout(), ControlFlag::DefaultButton));
         else if (HIWORD(wParam) == BN_CLICKED && id >= FirstControlId) self->Click(id - FirstControlId);
         return TRUE;
     }

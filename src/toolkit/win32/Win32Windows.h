@@ -22,10 +22,18 @@ HWND ControlWindow(Form& form, int control);
 void SetOffsetFromCentre(Form& form, int offset);
 // Draws a label of the PathEllipsis kind, an owner-drawn static (WM_DRAWITEM).
 void DrawPathEllipsisLabel(const DRAWITEMSTRUCT& item);
+// The main form while the message loop runs, else nullptr.
+Form* MainForm();
 // True for the main form's window while the message loop runs.
 bool IsMainWindow(HWND window);
 // True while a busy handler lets the windows be drawn: the main form then takes nothing but
 // requests to stop.
 bool HandlerBusy();
+// True for keyboard and mouse messages.
+bool IsInput(UINT message);
+// Whether a busy handler lets this input through to the main form's window: Alt+F4, the
+// title bar and a click on the cancel button, which the window turns into requests to stop.
+// Esc is turned into the request here. Any other input is dropped.
+bool LetThroughWhileBusy(const MSG& message, Form& mainForm);
 // True while a long job shows its progress, with the busy cursor over the program's windows.
 bool ProgressShown();

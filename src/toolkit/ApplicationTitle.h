@@ -1,3 +1,4 @@
+// The application object's title before the program gives it one, as the program file names it.
 #pragma once
 
 #include <string>
