@@ -43,7 +43,7 @@ TEST_P(AboutStart, ShowsOnlyAbout)
     PressKey(run.Focus(), GetParam().closingKey);
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
-    EXPECT_EQ(FileNames(folder.Path()), (std::vector<std::string>{"report.doc.001.split", "report.doc.split.sha256"}));
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"report.doc.001.split"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, AboutStart,

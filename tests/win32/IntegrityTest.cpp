@@ -11,10 +11,6 @@
 
 namespace {
 
-const DialogControl MaxSizeField{SplitSizeLayout, "txtMaxSize"};
-const DialogControl StatusLabel{CombineLayout, "lblCombine"};
-const DialogControl OKButton{CombineLayout, "cmdOK"};
-
 std::string Digest(const std::string& bytes)
 {
     Sha256 hash;
@@ -54,7 +50,7 @@ TEST(Integrity, CheckFileDamageAndContinuing)
         TesseloRun run("/Split " + Quoted(source));
         HWND dialog = run.WaitForDialog("Tesselo - report.doc");
         ASSERT_TRUE(dialog);
-        HWND field = DialogItem(dialog, MaxSizeField);
+        HWND field = DialogItem(dialog, SplitSizeRows::txtMaxSize);
         ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; }));
         Type(field, "1");
         PressKey(field, VK_RETURN);
@@ -72,7 +68,7 @@ TEST(Integrity, CheckFileDamageAndContinuing)
         TesseloRun run("/Split " + Quoted(source));
         HWND dialog = run.WaitForDialog("Tesselo - report.doc");
         ASSERT_TRUE(dialog);
-        HWND field = DialogItem(dialog, MaxSizeField);
+        HWND field = DialogItem(dialog, SplitSizeRows::txtMaxSize);
         ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; }));
         PressKey(field, VK_RETURN);
         Answer(run, "report.doc.001.split to report.doc.003.split already exist. Replace them with the new pieces?",
@@ -96,9 +92,9 @@ TEST(Integrity, CheckFileDamageAndContinuing)
                IDOK);
         HWND dialog = run.WaitForDialog("Combine");
         ASSERT_TRUE(dialog);
-        EXPECT_EQ(Text(DialogItem(dialog, StatusLabel)),
+        EXPECT_EQ(Text(DialogItem(dialog, CombineRows::lblCombine)),
                   "Combining : " + source + "\r\nFailed.\r\nCombine any remaining piece to continue.");
-        Click(DialogItem(dialog, OKButton));
+        Click(DialogItem(dialog, CombineRows::cmdOK));
         ASSERT_TRUE(run.WaitForExit());
     }
     EXPECT_EQ(Changes({{"report.doc", bytes.substr(0, 1024)},
@@ -115,9 +111,9 @@ TEST(Integrity, CheckFileDamageAndContinuing)
         Answer(run, "report.doc holds pieces 1 to 1 of 3. Continue the join with the rest?", IDYES);
         HWND dialog = run.WaitForDialog("Combine");
         ASSERT_TRUE(dialog);
-        ASSERT_TRUE(WaitUntil([&] { return Text(DialogItem(dialog, StatusLabel)).find("Done.") != std::string::npos; }))
-            << Text(DialogItem(dialog, StatusLabel));
-        Click(DialogItem(dialog, OKButton));
+        ASSERT_TRUE(WaitUntil([&] { return Text(DialogItem(dialog, CombineRows::lblCombine)).find("Done.") != std::string::npos; }))
+            << Text(DialogItem(dialog, CombineRows::lblCombine));
+        Click(DialogItem(dialog, CombineRows::cmdOK));
         ASSERT_TRUE(run.WaitForExit());
     }
     EXPECT_EQ(Changes({{"report.doc", bytes}}, FolderContents(folder.Path())), "");
