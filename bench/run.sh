@@ -250,7 +250,7 @@ check() {
     hyperfine --style basic --warmup "$warmup" --runs "$runs" \
         --export-json "$results/check.json" --export-markdown "$results/check.md" \
         -n 'cp' --prepare 'rm -f cp.out; sync' 'cp src.bin cp.out' \
-        -n 'openssl dgst -sha256' 'openssl dgst -sha256 src.bin' \
+        -n 'openssl dgst -sha256' --prepare 'sync' 'openssl dgst -sha256 src.bin' \
         -n 'Tesselo split, with its check file' --prepare 'rm -f src.bin.*; sync' "$bench split src.bin $piece_k" \
         -n 'Tesselo combine, with the check file' --prepare "$prep_set" "$bench combine join/set.bin.001.split" \
         -n 'Tesselo combine, without it' --prepare "$prep_set; rm join/set.bin.split.sha256" \
