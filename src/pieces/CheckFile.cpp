@@ -1,6 +1,7 @@
 #include "CheckFile.h"
 
 #include "BlockFile.h"
+#include "CopyBlock.h"
 #include "FileNameHandler.h"
 #include "PieceSet.h"
 #include "failures/Failures.h"
@@ -21,15 +22,6 @@ constexpr std::size_t BufferSize = 64 * 1024;
 // No line this program reads is longer: a piece name and its digest.
 constexpr std::size_t MaxLineLength = 4096;
 constexpr std::size_t DigestDigits = 2 * std::tuple_size<Sha256Digest>::value;
-
-void WriteWhole(BlockFile& file, const std::string& bytes)
-{
-    for (std::size_t written = 0; written < bytes.size();) {
-        const std::size_t put = WriteBlock(file, bytes.data() + written, bytes.size() - written);
-        if (put == 0) throw EInOutError(ShortWriteCode);
-        written += put;
-    }
-}
 
 // A whole number of at most 18 digits, nothing else; -1 for anything else.
 std::int64_t NumberIn(const std::string& text)
@@ -177,11 +169,11 @@ void WriteCheckFile(const std::string& basePath, const CheckFacts& facts, Permis
             text += HexOf(facts.digests[k]) + "  " +
                     FileNamePart(MakePieceName(basePath, static_cast<std::int32_t>(k + 1))) + "\n";
             if (text.size() >= BufferSize) {
-                WriteWhole(file, text);
+                WriteWhole(file, text.data(), text.size());
                 text.clear();
             }
         }
-        WriteWhole(file, text);
+        WriteWhole(file, text.data(), text.size());
         FlushFile(file);
         CloseFile(file);
         RenameOver(temporary, name);

@@ -74,6 +74,8 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         if (!receiver.OnContinueJoin(basePath, start.joined, set.count)) return CombineResult::Declined;
         joined = start.length;
         joinedPieces = start.joined;
+        // The bytes still to come are never more open to others than in their pieces.
+        if (!set.pieces.empty()) LimitPermissions(output, LookUpFile(set.pieces.front().name).permissions);
         // A torn piece goes; pieces whose copy was done but whose delete was not go now.
         CutFile(output, joined);
         FlushFile(output);

@@ -10,10 +10,10 @@ std::size_t CopyBlock::ReadFrom(BlockFile& file, std::size_t count)
     return ReadBlock(file, bytes_[current_].get(), std::min(count, CopyBlockSize));
 }
 
-void CopyBlock::WriteTo(BlockFile& file, std::size_t count)
+void WriteWhole(BlockFile& file, const char* bytes, std::size_t count)
 {
     for (std::size_t written = 0; written < count;) {
-        const std::size_t put = WriteBlock(file, bytes_[current_].get() + written, count - written);
+        const std::size_t put = WriteBlock(file, bytes + written, count - written);
         if (put == 0) throw EInOutError(ShortWriteCode);
         written += put;
     }

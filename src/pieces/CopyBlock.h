@@ -11,6 +11,11 @@
 // speed of cp, small enough that memory stays the same whatever the size of the files.
 constexpr std::size_t CopyBlockSize = 1024 * 1024;
 
+// Writes all count bytes to the file. A write that takes only part is followed by another for
+// the rest, so that the system can name what stopped it; one that takes nothing without an
+// error raises EInOutError with ShortWriteCode.
+void WriteWhole(BlockFile& file, const char* bytes, std::size_t count);
+
 class CopyBlock {
 public:
     CopyBlock()
@@ -23,10 +28,8 @@ public:
     // two buffers that take turns, so the bytes of the read before stay as they were while
     // another thread hashes them.
     std::size_t ReadFrom(BlockFile& file, std::size_t count);
-    // Writes the first count bytes of the block to the file. A write that takes only part is
-    // followed by another for the rest, so that the system can name what stopped it; one that
-    // takes nothing without an error raises EInOutError with ShortWriteCode.
-    void WriteTo(BlockFile& file, std::size_t count);
+    // Writes the first count bytes of the block to the file, whole.
+    void WriteTo(BlockFile& file, std::size_t count) { WriteWhole(file, Bytes(), count); }
     // The bytes the last read brought.
     const char* Bytes() const { return bytes_[current_].get(); }
 

@@ -45,10 +45,9 @@ void RemovePieces(const std::string& sourcePath, std::int32_t count)
 
 // Removes an earlier set of the source's name whole (every piece of it, the check file), once
 // the receiver says so; false when it keeps it.
-bool ReplaceEarlierSet(const std::string& sourcePath, SplitReceiver& receiver)
+bool ReplaceEarlierSet(const std::string& sourcePath, const std::vector<std::int32_t>& earlier,
+                       SplitReceiver& receiver)
 {
-    const std::vector<std::int32_t> earlier = PieceOrdinalsThere(sourcePath);
-    if (earlier.empty()) return true;
     // An earlier set is plain files: a link or anything else under a piece's name is refused,
     // naming it, before anything is asked.
     for (const std::int32_t ordinal : earlier) {
@@ -85,11 +84,11 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
                             !NameFitsSystem(CheckFileName(sourcePath))))
         throw PieceNamesTooLong(FileNamePart(sourcePath));
     if (facts.count == 0) return true;
-    if (!PieceOrdinalsThere(sourcePath).empty()) {
+    if (const std::vector<std::int32_t> earlier = PieceOrdinalsThere(sourcePath); !earlier.empty()) {
         // Closed meanwhile: on Windows a name of an open file stays until it is closed, and an
         // earlier piece may be a second name of the source. Opened again, it must be the same.
         CloseFile(source);
-        if (!ReplaceEarlierSet(sourcePath, receiver)) return false;
+        if (!ReplaceEarlierSet(sourcePath, earlier, receiver)) return false;
         source = OpenExisting(sourcePath, Links::Follow);
         const FileFacts reopened = FactsOf(source);
         if (!(reopened.identity == sourceFacts.identity) || reopened.length != sourceFacts.length)

@@ -328,8 +328,8 @@ TEST(PosixFiles, OutOfFileHandles)
 }
 
 // Pieces are created with the source's permission bits, and the joined file with those of
-// piece 1: from the first byte on, not changed afterwards. A file replaced after Yes loses any
-// permission the pieces lack, and gains none.
+// piece 1: from the first byte on, not changed afterwards. A file replaced after Yes, or one a
+// stopped join goes on into, loses any permission the pieces lack, and gains none.
 TEST(PosixFiles, PermissionsKeptFromTheFirstByte)
 {
     const mode_t savedMask = ::umask(022);
@@ -373,19 +373,24 @@ TEST(PosixFiles, PermissionsKeptFromTheFirstByte)
     const struct {
         mode_t existing, pieces, after;
     } replaced[] = {{0666, 0600, 0600}, {0644, 0640, 0640}, {0600, 0644, 0600}, {0640, 0604, 0600}};
-    for (const auto& r : replaced) {
-        SCOPED_TRACE(r.existing);
-        TempFolder folder;
-        const std::string base = folder / "data";
-        WriteWholeFile(base, "the original");
-        ::chmod(base.c_str(), r.existing);
-        WriteWholeFile(MakePieceName(base, 1), "0123456789");
-        ::chmod(MakePieceName(base, 1).c_str(), r.pieces);
-        Recorder yes;
-        EXPECT_EQ(CombinePieces(MakePieceName(base, 1), yes), CombineResult::Done);
-        char after[8];
-        std::snprintf(after, sizeof after, "%04o", static_cast<unsigned>(r.after));
-        EXPECT_EQ(ModeOf(base), after);
+    // The same for a file that holds the first piece of a stopped join, when the join goes on.
+    for (const bool continued : {false, true}) {
+        for (const auto& r : replaced) {
+            SCOPED_TRACE(std::to_string(r.existing) + (continued ? " continued" : " replaced"));
+            TempFolder folder;
+            const std::string base = folder / "data";
+            WriteWholeFile(base, continued ? "0123456789" : "the original");
+            ::chmod(base.c_str(), r.existing);
+            const std::string piece = MakePieceName(base, continued ? 2 : 1);
+            WriteWholeFile(piece, continued ? "abcde" : "0123456789");
+            ::chmod(piece.c_str(), r.pieces);
+            Recorder yes;
+            EXPECT_EQ(CombinePieces(piece, yes), CombineResult::Done);
+            EXPECT_EQ(ReadWholeFile(base), continued ? "0123456789abcde" : "0123456789");
+            char after[8];
+            std::snprintf(after, sizeof after, "%04o", static_cast<unsigned>(r.after));
+            EXPECT_EQ(ModeOf(base), after);
+        }
     }
     ::umask(savedMask);
 }
