@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,8 @@ struct FileFacts {
     FileIdentity identity;
     std::int64_t length = 0;
     Permissions permissions = OwnerOnly;
+    // How many names in the file system lead to the file (hard links).
+    std::uint32_t names = 1;
 };
 
 class BlockFile {
@@ -77,6 +80,8 @@ private:
     friend void LimitPermissions(BlockFile& file, Permissions permissions);
     friend void CutFile(BlockFile& file, std::int64_t length);
     friend void MoveTo(BlockFile& file, std::int64_t offset);
+    friend std::int64_t PositionOf(BlockFile& file);
+    friend std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length);
     friend std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
     friend std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
     friend void StartWriteBack(BlockFile& file);
@@ -100,6 +105,8 @@ void LimitPermissions(BlockFile& file, Permissions permissions);
 void CutFile(BlockFile& file, std::int64_t length);
 // Puts the place of the next read or write at offset bytes from the start.
 void MoveTo(BlockFile& file, std::int64_t offset);
+// Where the next read or write of the file goes.
+std::int64_t PositionOf(BlockFile& file);
 // One read of up to count bytes; 0 at the end of the file.
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
 // One write of up to count bytes; returns the count the system took.
@@ -127,8 +134,9 @@ bool RemoveFile(const std::string& name);
 bool RemoveFile(const std::string& name, std::string& reason);
 // Removes the file, or raises the failure that kept it.
 void RemoveFileOrFail(const std::string& name);
-// The names of the entries in the folder that holds path; empty when it cannot be listed.
-std::vector<std::string> NamesBeside(const std::string& path);
+// Hands the name of each entry in the folder that holds path to take, one at a time, so that a
+// folder of any size costs no memory; nothing when it cannot be listed.
+void ForEachNameBeside(const std::string& path, const std::function<void(const std::string&)>& take);
 // Makes the entry of a file just created in its folder last through a power cut.
 void FlushFolderOf(const std::string& name);
 // Puts the file from in place of the file to, in one step: to is either the old file or the new

@@ -43,7 +43,8 @@ FileFacts FactsFrom(const struct stat& info)
     return {KindOf(info.st_mode),
             {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
             static_cast<std::int64_t>(info.st_size),
-            static_cast<Permissions>(info.st_mode & PermissionBits)};
+            static_cast<Permissions>(info.st_mode & PermissionBits),
+            static_cast<std::uint32_t>(info.st_nlink)};
 }
 
 bool IsLink(const std::string& name)
@@ -127,6 +128,13 @@ void MoveTo(BlockFile& file, std::int64_t offset)
         RaiseLastError("read", file.name_);
 }
 
+std::int64_t PositionOf(BlockFile& file)
+{
+    const off_t position = ::lseek(static_cast<int>(file.handle_), 0, SEEK_CUR);
+    if (position < 0) RaiseLastError("read", file.name_);
+    return position;
+}
+
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
 {
     ssize_t got;
@@ -208,14 +216,17 @@ bool RemoveFile(const std::string& name, std::string& reason)
     return false;
 }
 
-std::vector<std::string> NamesBeside(const std::string& path)
+void ForEachNameBeside(const std::string& path, const std::function<void(const std::string&)>& take)
 {
-    std::vector<std::string> names;
     DIR* folder = ::opendir(FolderPart(path).c_str());
-    if (!folder) return names;
-    while (const dirent* entry = ::readdir(folder)) names.emplace_back(entry->d_name);
+    if (!folder) return;
+    try {
+        while (const dirent* entry = ::readdir(folder)) take(entry->d_name);
+    } catch (...) {
+        ::closedir(folder);
+        throw;
+    }
     ::closedir(folder);
-    return names;
 }
 
 void FlushFolderOf(const std::string& name)

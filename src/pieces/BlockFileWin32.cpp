@@ -50,6 +50,7 @@ FileFacts FactsOfHandle(HANDLE handle)
     else facts.kind = FileKind::Other;
     facts.identity = {info.dwVolumeSerialNumber, (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow};
     facts.length = static_cast<std::int64_t>((std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow);
+    facts.names = info.nNumberOfLinks;
     return facts;
 }
 
@@ -131,6 +132,13 @@ void MoveTo(BlockFile& file, std::int64_t offset)
     LARGE_INTEGER position{};
     position.QuadPart = offset;
     if (!SetFilePointerEx(Win32Handle(file.handle_), position, nullptr, FILE_BEGIN)) RaiseLastError();
+}
+
+std::int64_t PositionOf(BlockFile& file)
+{
+    LARGE_INTEGER position{};
+    if (!SetFilePointerEx(Win32Handle(file.handle_), LARGE_INTEGER{}, &position, FILE_CURRENT)) RaiseLastError();
+    return position.QuadPart;
 }
 
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
@@ -238,18 +246,21 @@ bool RemoveFile(const std::string& name, std::string& reason)
     return false;
 }
 
-std::vector<std::string> NamesBeside(const std::string& path)
+void ForEachNameBeside(const std::string& path, const std::function<void(const std::string&)>& take)
 {
-    std::vector<std::string> names;
     std::string pattern = FolderPart(path);
     if (pattern.back() != '\\' && pattern.back() != '/' && pattern.back() != ':') pattern += '\\';
     WIN32_FIND_DATAA entry{};
     const HANDLE search = FindFirstFileA((pattern + "*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do names.emplace_back(entry.cFileName);
-    while (FindNextFileA(search, &entry));
+    if (search == INVALID_HANDLE_VALUE) return;
+    try {
+        do take(entry.cFileName);
+        while (FindNextFileA(search, &entry));
+    } catch (...) {
+        FindClose(search);
+        throw;
+    }
     FindClose(search);
-    return names;
 }
 
 // The file system keeps its own log of folder entries; FlushFileBuffers on the file covers it.

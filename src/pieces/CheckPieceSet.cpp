@@ -11,8 +11,6 @@
 
 namespace {
 
-
-
 // What the piece really is, read from the piece opened for reading.
 FileFacts OpenedFacts(const std::string& name)
 {
@@ -41,54 +39,53 @@ CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, c
     // The folder is read, not just the next names, so that a piece beyond any gap is found.
     const std::vector<std::int32_t> there = PieceOrdinalsThere(basePath);
     CheckedSet set;
-    if (there.empty()) {
-        if (facts) {
-            set.count = facts->count;
-            set.pieceLength = facts->pieceLength;
-        }
-        return set;
-    }
-    const std::int32_t first = *std::min_element(there.begin(), there.end());
-    const std::vector<std::string> names = ListPieces(basePath, first);
-    const auto last = static_cast<std::int32_t>(first + names.size() - 1);
-    const std::string checkFile = FileNamePart(CheckFileName(basePath));
+    set.basePath = basePath;
     if (facts) {
-        for (const std::int32_t ordinal : there)
-            if (ordinal > facts->count) throw PieceNotListed(FileNamePart(MakePieceName(basePath, ordinal)), checkFile);
-        if (last < facts->count) throw IncompletePieceSet(FileNamePart(MakePieceName(basePath, last + 1)));
-    } else if (*std::max_element(there.begin(), there.end()) > last) {
-        throw IncompletePieceSet(FileNamePart(MakePieceName(basePath, last + 1)));
+        set.count = facts->count;
+        set.pieceLength = facts->pieceLength;
+    }
+    if (there.empty()) return set;
+    // From the first piece there up to the first one missing.
+    const auto gap = std::adjacent_find(there.begin(), there.end(), [](std::int32_t a, std::int32_t b) { return b != a + 1; });
+    set.first = there.front();
+    set.last = gap == there.end() ? there.back() : *gap;
+    if (facts) {
+        if (const auto unlisted = std::upper_bound(there.begin(), there.end(), facts->count); unlisted != there.end())
+            throw PieceNotListed(FileNamePart(set.NameOf(*unlisted)), FileNamePart(CheckFileName(basePath)));
+        if (set.last < facts->count) throw IncompletePieceSet(FileNamePart(set.NameOf(set.last + 1)));
+    } else if (there.back() > set.last) {
+        throw IncompletePieceSet(FileNamePart(set.NameOf(set.last + 1)));
     }
     if (target.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(basePath));
     if (target.kind != FileKind::Missing && target.kind != FileKind::Regular)
         throw NotARegularFile(FileNamePart(basePath));
 
-    std::map<FileIdentity, std::string> seen;
-    if (target.kind == FileKind::Regular) seen.emplace(target.identity, basePath);
-    for (const std::string& name : names) {
+    // Only a file with more than one name can be two of the set's files (or a piece and the
+    // target), so only those are held to be compared.
+    std::map<FileIdentity, std::string> shared;
+    if (target.kind == FileKind::Regular && target.names > 1) shared.emplace(target.identity, basePath);
+    std::int64_t firstLength = 0;
+    for (std::int32_t ordinal = set.first; ordinal <= set.last; ++ordinal) {
+        const std::string name = set.NameOf(ordinal);
         const FileFacts found = OpenedFacts(name);
-        const auto [known, isNew] = seen.emplace(found.identity, name);
-        if (!isNew) throw SameFile(FileNamePart(name), FileNamePart(known->second));
-        const auto ordinal = static_cast<std::int32_t>(first + set.pieces.size());
-        set.pieces.push_back({name, ordinal, found.length});
+        if (found.names > 1) {
+            const auto [known, isNew] = shared.emplace(found.identity, name);
+            if (!isNew) throw SameFile(FileNamePart(name), FileNamePart(known->second));
+        }
+        if (ordinal == set.first) firstLength = found.length;
+        if (ordinal == set.last) set.lastLength = found.length;
+        if (facts) {
+            if (found.length != facts->PieceLengthOf(ordinal)) throw PieceLengthChanged(FileNamePart(name));
+            continue;
+        }
+        // Without a check file, the lengths tell what they can: each piece but the last as long
+        // as the first one there, the last not longer, none empty.
+        if (found.length == 0) throw PieceEmpty(FileNamePart(name));
+        if (found.length > firstLength) throw PieceLonger(FileNamePart(name), FileNamePart(set.NameOf(set.first)));
+        if (found.length < firstLength && ordinal != set.last)
+            throw PieceShorter(FileNamePart(name), FileNamePart(set.NameOf(set.first)));
     }
-
-    set.count = facts ? facts->count : last;
-    if (facts) {
-        set.pieceLength = facts->pieceLength;
-        for (const CheckedPiece& piece : set.pieces)
-            if (piece.length != facts->PieceLengthOf(piece.ordinal)) throw PieceLengthChanged(FileNamePart(piece.name));
-        return set;
-    }
-    // Without a check file, the lengths tell what they can: each piece but the last as long as
-    // the first one there, the last not longer, none empty.
-    const CheckedPiece& front = set.pieces.front();
-    if (set.pieces.size() > 1) set.pieceLength = front.length;
-    for (const CheckedPiece& piece : set.pieces) {
-        if (piece.length == 0) throw PieceEmpty(FileNamePart(piece.name));
-        if (piece.length > front.length) throw PieceLonger(FileNamePart(piece.name), FileNamePart(front.name));
-        if (piece.length < front.length && piece.ordinal != last)
-            throw PieceShorter(FileNamePart(piece.name), FileNamePart(front.name));
-    }
+    set.count = facts ? facts->count : set.last;
+    if (!facts && set.last > set.first) set.pieceLength = firstLength;
     return set;
 }

@@ -2,29 +2,30 @@
 
 #include "BlockFile.h"
 #include "CheckFile.h"
+#include "PieceSet.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
-struct CheckedPiece {
-    std::string name;
-    std::int32_t ordinal;
-    std::int64_t length;
-};
-
-// The pieces of a set that lie beside its base path, from the first one there to the last.
+// The pieces of a set that lie beside its base path, from the first one there to the last, held
+// by their ordinals alone, so that a set of any number of pieces costs the same memory.
 struct CheckedSet {
-    // The pieces there, in order, without a gap; empty when the set has none.
-    std::vector<CheckedPiece> pieces;
+    std::string basePath;
+    // The first and the last piece there, with none missing between; both 0 when the set has none.
+    std::int32_t first = 0;
+    std::int32_t last = 0;
     // How many pieces the whole set has: as the check file lists, or up to the last one there.
     std::int32_t count = 0;
     // What every piece but the last holds; 0 when no piece there tells (only the last is left
     // and there is no check file).
     std::int64_t pieceLength = 0;
+    // What the last piece there holds.
+    std::int64_t lastLength = 0;
 
-    std::int32_t First() const { return pieces.empty() ? 0 : pieces.front().ordinal; }
+    bool Empty() const { return first == 0; }
+    std::int64_t LengthOf(std::int32_t ordinal) const { return ordinal == last ? lastLength : pieceLength; }
+    std::string NameOf(std::int32_t ordinal) const { return MakePieceName(basePath, ordinal); }
 };
 
 // The pieces of the set under basePath, once the whole set has been found fit to be joined into

@@ -2,7 +2,7 @@
 
 #include "CheckFile.h"
 #include "CheckPieceSet.h"
-#include "CopyBlock.h"
+#include "CopyUnit.h"
 #include "FileNameHandler.h"
 #include "HashThread.h"
 #include "PieceSet.h"
@@ -10,9 +10,17 @@
 #include "StoppedJoin.h"
 #include "failures/Failures.h"
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 namespace {
+
+// How much the join writes, or how long it goes on, before it flushes the output and removes
+// the pieces the flush put on the disk: a flush per piece would cost a set of small pieces
+// many times the copy.
+constexpr std::int64_t FlushBytes = 64 * 1024 * 1024;
+constexpr std::chrono::seconds FlushInterval{1};
 
 // Closes the output that this run created and removes it again, as the join does not go ahead.
 void Discard(BlockFile& output, const std::string& basePath)
@@ -26,7 +34,7 @@ void Discard(BlockFile& output, const std::string& basePath)
 // hold the whole set, its check file not yet removed.
 bool Continues(const CheckedSet& set, const std::optional<CheckFacts>& facts)
 {
-    return set.pieces.empty() ? facts.has_value() : set.First() > 1;
+    return set.Empty() ? facts.has_value() : set.first > 1;
 }
 
 }  // namespace
@@ -47,7 +55,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     const std::string firstPiece = FileNamePart(MakePieceName(basePath, 1));
     CheckedSet set = CheckPieceSet(basePath, found, facts);
     // With no piece there, only a check file and the file it proves whole may be left.
-    if (set.pieces.empty() && !(facts && found.kind == FileKind::Regular)) throw PieceNotThere(FileNamePart(fullPath));
+    if (set.Empty() && !(facts && found.kind == FileKind::Regular)) throw PieceNotThere(FileNamePart(fullPath));
     if (Continues(set, facts) && found.kind == FileKind::Missing) throw IncompletePieceSet(firstPiece);
 
     // Held from here to the end, so that no other run can join the set meanwhile; the set is
@@ -60,8 +68,8 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     if (!created && found.kind == FileKind::Missing && FactsOf(output).length == 0) created = true;
     try {
         set = CheckPieceSet(basePath, FactsOf(output), facts);
-        if (created && Continues(set, facts) && !set.pieces.empty()) throw IncompletePieceSet(firstPiece);
-        if (set.pieces.empty() && created) throw PieceNotThere(FileNamePart(fullPath));
+        if (created && Continues(set, facts) && !set.Empty()) throw IncompletePieceSet(firstPiece);
+        if (set.Empty() && created) throw PieceNotThere(FileNamePart(fullPath));
     } catch (...) {
         if (created) Discard(output, basePath);
         throw;
@@ -75,59 +83,75 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         joined = start.length;
         joinedPieces = start.joined;
         // The bytes still to come are never more open to others than in their pieces.
-        if (!set.pieces.empty()) LimitPermissions(output, LookUpFile(set.pieces.front().name).permissions);
+        if (!set.Empty()) LimitPermissions(output, LookUpFile(set.NameOf(set.first)).permissions);
         // A torn piece goes; pieces whose copy was done but whose delete was not go now.
         CutFile(output, joined);
         FlushFile(output);
-        for (const CheckedPiece& piece : set.pieces)
-            if (std::string reason; piece.ordinal <= joinedPieces && !RemoveFile(piece.name, reason))
-                receiver.OnPieceKept(piece.name, reason);
+        for (std::int32_t ordinal = set.first; !set.Empty() && ordinal <= joinedPieces; ++ordinal)
+            if (std::string reason; !RemoveFile(set.NameOf(ordinal), reason))
+                receiver.OnPieceKept(set.NameOf(ordinal), reason);
     } else if (!created) {
         if (!receiver.OnReplaceExisting(basePath)) return CombineResult::Declined;
-        LimitPermissions(output, LookUpFile(set.pieces.front().name).permissions);
+        LimitPermissions(output, LookUpFile(set.NameOf(set.first)).permissions);
         CutFile(output, 0);
     } else {
         FlushFolderOf(basePath);
     }
     receiver.OnPieceCount(set.count);
 
+    // The pieces up to `flushed` are in the output on the disk and gone; those after it up to
+    // `verified` are in the output whole and proven, and go at the next flush. A flush comes
+    // once per FlushBytes written or FlushInterval, and at the end: a power cut at any moment
+    // leaves each piece either still there or in the output on the disk.
+    std::int32_t flushed = std::max(joinedPieces, set.first - 1), verified = flushed;
+    std::int64_t unflushedBytes = 0;
+    auto lastFlush = std::chrono::steady_clock::now();
+    const auto flushAndRemove = [&] {
+        FlushFile(output);
+        for (; flushed < verified; ++flushed)
+            if (std::string reason; !RemoveFile(set.NameOf(flushed + 1), reason))
+                receiver.OnPieceKept(set.NameOf(flushed + 1), reason);
+        unflushedBytes = 0;
+        lastFlush = std::chrono::steady_clock::now();
+    };
     // Ends the join short of the piece it was copying: the output goes back to the pieces joined
     // so far, on the disk, and one that this run created and that holds none goes.
     const auto cutBack = [&] {
         CutFile(output, joined);
-        FlushFile(output);
+        flushAndRemove();
         CloseFile(output);
         if (created && joined == 0) RemoveFile(basePath);
     };
-    CopyBlock block;
-    HashThread hash;
-    for (const CheckedPiece& checked : set.pieces) {
-        if (checked.ordinal <= joinedPieces) continue;
-        BlockFile piece = OpenExisting(checked.name);
-        receiver.OnPieceStarted(checked.ordinal);
-        std::int64_t copied = 0;
-        while (const std::size_t readCount = block.ReadFrom(piece, CopyBlockSize)) {
-            if (facts) hash.Add(block.Bytes(), readCount);
-            block.WriteTo(output, readCount);
+    CopyUnit copy;
+    std::optional<HashThread> hash;
+    if (facts) hash.emplace();
+    for (std::int32_t ordinal = flushed + 1; !set.Empty() && ordinal <= set.last; ++ordinal) {
+        const std::string name = set.NameOf(ordinal);
+        const std::int64_t length = set.LengthOf(ordinal);
+        BlockFile piece = OpenExisting(name);
+        receiver.OnPieceStarted(ordinal);
+        const Copied copied = copy.Copy(piece, output, length + 1, hash ? &*hash : nullptr, [&](std::int64_t bytes) {
             StartWriteBack(output);
-            copied += static_cast<std::int64_t>(readCount);
-            if (!receiver.OnPieceProgress(copied, checked.length)) {
-                cutBack();
-                return CombineResult::Stopped;
-            }
+            return receiver.OnPieceProgress(bytes, length);
+        });
+        if (copied.stopped) {
+            cutBack();
+            return CombineResult::Stopped;
         }
         CloseFile(piece);
-        const bool changed = copied != checked.length;
-        if (changed || (facts && hash.Finish() != facts->digests[checked.ordinal - 1])) {
+        const bool changed = copied.bytes != length;
+        if (changed || (hash && hash->Finish() != facts->digests[ordinal - 1])) {
             cutBack();
-            if (changed) throw PieceChanged(FileNamePart(checked.name));
-            throw PieceDamaged(FileNamePart(checked.name));
+            if (changed) throw PieceChanged(FileNamePart(name));
+            throw PieceDamaged(FileNamePart(name));
         }
-        // The piece goes only once its bytes are on the disk: a power cut loses nothing.
-        FlushFile(output);
-        if (std::string reason; !RemoveFile(checked.name, reason)) receiver.OnPieceKept(checked.name, reason);
-        joined += copied;
+        joined += copied.bytes;
+        verified = ordinal;
+        unflushedBytes += copied.bytes;
+        if (unflushedBytes >= FlushBytes || std::chrono::steady_clock::now() - lastFlush >= FlushInterval)
+            flushAndRemove();
     }
+    flushAndRemove();
     CloseFile(output);
     // The check file goes last, once every piece it lists is in the output on the disk.
     if (facts) RemoveFile(CheckFileName(basePath));

@@ -3,6 +3,7 @@
 #include "BlockFile.h"
 #include "FileNameHandler.h"
 
+#include <algorithm>
 #include <cctype>
 #include <limits>
 
@@ -73,25 +74,18 @@ std::string BaseOfPiece(const std::string& piecePath)
     return basePath;
 }
 
-std::vector<std::string> ListPieces(const std::string& basePath, std::int32_t first)
-{
-    std::vector<std::string> pieces;
-    for (std::int32_t ordinal = first;; ++ordinal) {
-        std::string name = MakePieceName(basePath, ordinal);
-        if (!PieceExists(name)) return pieces;
-        pieces.push_back(std::move(name));
-    }
-}
-
 std::vector<std::int32_t> PieceOrdinalsThere(const std::string& basePath)
 {
     const std::size_t baseNameLength = FileNamePart(basePath).size();
     std::vector<std::int32_t> ordinals;
-    for (const std::string& name : NamesBeside(basePath)) {
+    ForEachNameBeside(basePath, [&](const std::string& name) {
         const std::int64_t ordinal = OrdinalIn(name, baseNameLength);
         if (ordinal > 0 && ordinal <= std::numeric_limits<std::int32_t>::max() &&
             PieceExists(MakePieceName(basePath, static_cast<std::int32_t>(ordinal))))
             ordinals.push_back(static_cast<std::int32_t>(ordinal));
-    }
+    });
+    // Two names may lead to one ordinal (data.01.split beside data.001.split).
+    std::sort(ordinals.begin(), ordinals.end());
+    ordinals.erase(std::unique(ordinals.begin(), ordinals.end()), ordinals.end());
     return ordinals;
 }

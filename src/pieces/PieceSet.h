@@ -22,10 +22,7 @@ std::string PieceBasePath(const std::string& piecePath);
 // ordinal. Empty when the name is not one that MakePieceName forms.
 std::string BaseOfPiece(const std::string& piecePath);
 
-// The names of the pieces that exist, from ordinal first up to the first one missing.
-std::vector<std::string> ListPieces(const std::string& basePath, std::int32_t first = 1);
-
-// The ordinals of the pieces of the set that lie in the folder, in no order: the folder is read,
+// The ordinals of the pieces of the set that lie in the folder, in order: the folder is read,
 // so that a piece beyond any gap is found, and each is confirmed under the very name the split
 // gives it.
 std::vector<std::int32_t> PieceOrdinalsThere(const std::string& basePath);

@@ -1,7 +1,7 @@
 #include "SplitFile.h"
 
 #include "CheckFile.h"
-#include "CopyBlock.h"
+#include "CopyUnit.h"
 #include "FileNameHandler.h"
 #include "HashThread.h"
 #include "NameLength.h"
@@ -101,35 +101,29 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
     // Only the pieces this run has created are ever removed again.
     std::int32_t ordinal = 0, created = 0;
     try {
-        CopyBlock block;
+        CopyUnit copy;
         HashThread hash;
+        facts.digests.reserve(static_cast<std::size_t>(facts.count));
         std::int64_t total = 0;
-        while (total < facts.length) {
-            // A piece is created only once it has bytes, so a source that shrank since it was
-            // measured ends the split at its real end. Reads never cross the piece boundary.
+        // A piece is created only once the source has bytes for it, so a source that shrank
+        // since it was measured ends the split at its real end.
+        while (total < facts.length && FactsOf(source).length > total) {
             const std::int64_t pieceLength = std::min(facts.pieceLength, facts.length - total);
-            std::size_t readCount = block.ReadFrom(source, static_cast<std::size_t>(pieceLength));
-            if (readCount == 0) break;
-
             ++ordinal;
             BlockFile piece = CreatePiece(MakePieceName(sourcePath, ordinal), sourcePath, sourceFacts);
             created = ordinal;
-            std::int64_t pieceBytes = 0;
-            while (readCount != 0) {
-                hash.Add(block.Bytes(), readCount);
-                block.WriteTo(piece, readCount);
-                pieceBytes += static_cast<std::int64_t>(readCount);
-                if (!receiver.OnSplitProgress(total + pieceBytes, facts.length)) {
-                    piece = BlockFile();
-                    RemovePieces(sourcePath, created);
-                    return false;
-                }
-                if (pieceBytes == pieceLength) break;
-                readCount = block.ReadFrom(source, static_cast<std::size_t>(pieceLength - pieceBytes));
+            const Copied copied = copy.Copy(source, piece, pieceLength, &hash, [&](std::int64_t bytes) {
+                return receiver.OnSplitProgress(total + bytes, facts.length);
+            });
+            if (copied.stopped) {
+                piece = BlockFile();
+                RemovePieces(sourcePath, created);
+                return false;
             }
-            total += pieceBytes;
+            total += copied.bytes;
             CloseFile(piece);
             facts.digests.push_back(hash.Finish());
+            if (copied.bytes < pieceLength) break;
         }
         CloseFile(source);
         // What was written, should the source have shrunk meanwhile.

@@ -55,15 +55,17 @@ bool NextBytesAre(BlockFile& file, const std::string& pieceName, std::int64_t le
 // What every piece but the last holds, when only the last piece is left and no check file
 // tells: the file holds `before` whole pieces, and perhaps the last one too (its copy done, its
 // delete not). Zero when the two readings are both possible, or neither is.
-std::int64_t PieceLengthFromOutput(BlockFile& output, std::int64_t outputLength, std::int32_t before,
-                                   const CheckedPiece& last, std::string& buffer)
+std::int64_t PieceLengthFromOutput(BlockFile& output, std::int64_t outputLength, const CheckedSet& set,
+                                   std::string& buffer)
 {
+    const std::int32_t before = set.last - 1;
+    const std::int64_t lastLength = set.lastLength;
     std::int64_t withoutLast = 0, withLast = 0;
-    if (outputLength % before == 0 && outputLength / before >= last.length) withoutLast = outputLength / before;
-    const std::int64_t rest = outputLength - last.length;
-    if (rest > 0 && rest % before == 0 && rest / before >= last.length) {
+    if (outputLength % before == 0 && outputLength / before >= lastLength) withoutLast = outputLength / before;
+    const std::int64_t rest = outputLength - lastLength;
+    if (rest > 0 && rest % before == 0 && rest / before >= lastLength) {
         MoveTo(output, rest);
-        if (NextBytesAre(output, last.name, last.length, buffer)) withLast = rest / before;
+        if (NextBytesAre(output, set.NameOf(set.last), lastLength, buffer)) withLast = rest / before;
     }
     MoveTo(output, 0);
     return withoutLast && withLast ? 0 : withoutLast + withLast;
@@ -75,7 +77,7 @@ JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, cons
                             const std::optional<CheckFacts>& facts)
 {
     // With no piece left, the check file tells the whole set is in the file.
-    const std::int32_t first = set.pieces.empty() ? set.count + 1 : set.First();
+    const std::int32_t first = set.Empty() ? set.count + 1 : set.first;
     const auto refuse = [&]() -> JoinedStart {
         throw NotTheJoinedStart(FileNamePart(basePath), FileNamePart(MakePieceName(basePath, 1)),
                                 FileNamePart(MakePieceName(basePath, first - 1)));
@@ -83,7 +85,7 @@ JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, cons
     std::string buffer(CompareBlockSize, '\0');
     const std::int64_t outputLength = FactsOf(output).length;
     std::int64_t pieceLength = set.pieceLength;
-    if (pieceLength == 0 && !set.pieces.empty()) pieceLength = PieceLengthFromOutput(output, outputLength, first - 1, set.pieces.back(), buffer);
+    if (pieceLength == 0 && !set.Empty()) pieceLength = PieceLengthFromOutput(output, outputLength, set, buffer);
     if (pieceLength == 0) return refuse();
 
     // Pieces 1 to first - 1 are gone, so they must be in the file, whole.
@@ -101,17 +103,18 @@ JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, cons
     // A piece still there may be in the file already, when the stop fell between the flush that
     // put it on the disk and its delete: it is compared, not joined twice. Bytes after the last
     // whole piece are a piece torn by the stop; without a check file they must be its start.
-    for (const CheckedPiece& piece : set.pieces) {
+    for (std::int32_t ordinal = set.first; !set.Empty() && ordinal <= set.last; ++ordinal) {
         const std::int64_t left = outputLength - start.length;
         if (left == 0) break;
-        const std::int64_t compared = std::min(left, piece.length);
-        const bool same = facts && compared == piece.length
-                              ? DigestOfNext(output, piece.length, buffer) == facts->digests[piece.ordinal - 1]
-                              : NextBytesAre(output, piece.name, compared, buffer);
+        const std::int64_t length = set.LengthOf(ordinal);
+        const std::int64_t compared = std::min(left, length);
+        const bool same = facts && compared == length
+                              ? DigestOfNext(output, length, buffer) == facts->digests[ordinal - 1]
+                              : NextBytesAre(output, set.NameOf(ordinal), compared, buffer);
         if (!same && !facts) return refuse();
-        if (!same || compared < piece.length) break;
-        start.joined = piece.ordinal;
-        start.length += piece.length;
+        if (!same || compared < length) break;
+        start.joined = ordinal;
+        start.length += length;
     }
     return start;
 }

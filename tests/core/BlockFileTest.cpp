@@ -118,11 +118,15 @@ TEST(BlockFile, NamesBesideListTheFolder)
     TempFolder folder;
     WriteWholeFile(folder / "a.001.split", "x");
     MakeFolder(folder / "sub");
-    std::vector<std::string> names = NamesBeside(folder / "anything");
-    std::sort(names.begin(), names.end());
+    const auto namesBeside = [](const std::string& path) {
+        std::vector<std::string> names;
+        ForEachNameBeside(path, [&](const std::string& name) { names.push_back(name); });
+        std::sort(names.begin(), names.end());
+        return names;
+    };
     const std::vector<std::string> expected = {".", "..", "a.001.split", "sub"};
-    EXPECT_EQ(names, expected);
-    EXPECT_TRUE(NamesBeside(folder / "missing/a").empty());
+    EXPECT_EQ(namesBeside(folder / "anything"), expected);
+    EXPECT_TRUE(namesBeside(folder / "missing/a").empty());
 }
 
 TEST(BlockFile, ReadsInBlocksUntilZeroAtTheEnd)

@@ -72,39 +72,31 @@ TEST(BaseOfPiece, FromTheRealNameOnly)
     }
 }
 
-TEST(ListPieces, StopsAtTheFirstMissingOrdinal)
+// The folder is read: every piece there is found, beyond any gap, in order, once each; a folder
+// named like a piece is none, and a missing folder holds nothing.
+TEST(PieceOrdinalsThere, FindsEveryPieceInOrderOnce)
 {
     TempFolder folder;
     const std::string base = folder / "data.bin";
-    EXPECT_TRUE(ListPieces(base).empty());
+    EXPECT_TRUE(PieceOrdinalsThere(base).empty());
 
-    for (int ordinal : {1, 2, 4}) WriteWholeFile(MakePieceName(base, ordinal), "x");
-    const std::vector<std::string> expected = {MakePieceName(base, 1), MakePieceName(base, 2)};
-    EXPECT_EQ(ListPieces(base), expected);
-
-    // A folder named like piece 3 is no piece: the set still ends at 2.
+    for (int ordinal : {12, 2, 4, 1}) WriteWholeFile(MakePieceName(base, ordinal), "x");
     MakeFolder(MakePieceName(base, 3));
-    EXPECT_EQ(ListPieces(base), expected);
+    WriteWholeFile(folder / "data.bin.02.split", "x");   // no name the split gives, but ordinal 2
+    WriteWholeFile(folder / "atad.bin.006.split", "x");  // another set, as long a name
+    const std::vector<std::int32_t> expected = {1, 2, 4, 12};
+    EXPECT_EQ(PieceOrdinalsThere(base), expected);
+    EXPECT_TRUE(PieceOrdinalsThere(folder / "missing/data.bin").empty());
 }
 
-// Nothing is found without piece one, and nothing in a missing folder.
-TEST(ListPieces, NothingWithoutPieceOne)
-{
-    TempFolder folder;
-    const std::string base = folder / "data.bin";
-    WriteWholeFile(MakePieceName(base, 2), "x");
-    WriteWholeFile(MakePieceName(base, 3), "x");
-    EXPECT_TRUE(ListPieces(base).empty());
-    EXPECT_TRUE(ListPieces(folder / "missing/data.bin").empty());
-}
-
-TEST(ListPieces, GoesOnPast999WithLongerNames)
+TEST(PieceOrdinalsThere, GoesOnPast999WithLongerNames)
 {
     TempFolder folder;
     const std::string base = folder / "d";
     for (int ordinal = 1; ordinal <= 1001; ++ordinal) WriteWholeFile(MakePieceName(base, ordinal), "");
-    const std::vector<std::string> pieces = ListPieces(base);
-    ASSERT_EQ(pieces.size(), 1001u);
-    EXPECT_EQ(pieces[999], MakePieceName(base, 1000));
-    EXPECT_EQ(pieces[1000], folder / "d.1001.split");
+    const std::vector<std::int32_t> ordinals = PieceOrdinalsThere(base);
+    ASSERT_EQ(ordinals.size(), 1001u);
+    EXPECT_EQ(ordinals.front(), 1);
+    EXPECT_EQ(ordinals.back(), 1001);
+    EXPECT_EQ(MakePieceName(base, 1001), folder / "d.1001.split");
 }

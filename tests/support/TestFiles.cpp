@@ -1,5 +1,8 @@
 #include "TestFiles.h"
 
+#include "pieces/BlockFile.h"
+#include "pieces/PieceSet.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -66,6 +69,16 @@ std::string ReadWholeFile(const std::string& path)
 bool FileExists(const std::string& path)
 {
     return fs::is_regular_file(path);
+}
+
+std::vector<std::string> ListPieces(const std::string& basePath)
+{
+    std::vector<std::string> pieces;
+    for (std::int32_t ordinal = 1;; ++ordinal) {
+        std::string name = MakePieceName(basePath, ordinal);
+        if (!PieceExists(name)) return pieces;
+        pieces.push_back(std::move(name));
+    }
 }
 
 bool FolderExists(const std::string& path)

@@ -35,6 +35,9 @@ void MakeFolder(const std::string& path);
 std::int64_t SizeOf(const std::string& path);
 // The names of the entries of a folder, sorted.
 std::vector<std::string> FileNames(const std::string& folder);
+// The names of the pieces of the set under basePath that exist, from piece 1 up to the first
+// one missing.
+std::vector<std::string> ListPieces(const std::string& basePath);
 // A second name for the same file.
 void MakeHardLink(const std::string& existing, const std::string& newName);
 

@@ -1,0 +1,38 @@
+// Cloning through FICLONERANGE, as cp --reflink does.
+#include "CloneRange.h"
+
+#include "PosixErrors.h"
+
+#include <cerrno>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length)
+{
+    const int from = static_cast<int>(source.handle_), to = static_cast<int>(target.handle_);
+    struct stat info {};
+    const off_t sourceAt = ::lseek(from, 0, SEEK_CUR), targetAt = ::lseek(to, 0, SEEK_CUR);
+    if (::fstat(from, &info) != 0 || sourceAt < 0 || targetAt < 0 || info.st_blksize <= 0) return 0;
+    // Both ranges start on a block; a part of a block is cloned only where it ends the source.
+    const std::int64_t block = info.st_blksize;
+    if (sourceAt % block != 0 || targetAt % block != 0 || sourceAt >= info.st_size) return 0;
+    const std::int64_t cloned = sourceAt + length >= info.st_size ? info.st_size - sourceAt : length / block * block;
+    if (cloned == 0) return 0;
+
+    file_clone_range range{};
+    range.src_fd = from;
+    range.src_offset = static_cast<std::uint64_t>(sourceAt);
+    range.src_length = static_cast<std::uint64_t>(cloned);
+    range.dest_offset = static_cast<std::uint64_t>(targetAt);
+    if (::ioctl(to, FICLONERANGE, &range) != 0) {
+        // Another file system, or one that shares no blocks: the bytes are copied instead.
+        if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOTTY || errno == ENOSYS)
+            return 0;
+        throw FileStepFailure("write", errno, target.name_);
+    }
+    ::lseek(from, sourceAt + cloned, SEEK_SET);
+    ::lseek(to, targetAt + cloned, SEEK_SET);
+    return cloned;
+}

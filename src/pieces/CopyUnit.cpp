@@ -1,0 +1,54 @@
+#include "CopyUnit.h"
+
+#include "CloneRange.h"
+
+#include <algorithm>
+
+namespace {
+
+// Cloned in steps of this many bytes, so that progress shows and a stop is taken between them.
+constexpr std::int64_t CloneStep = 64 * 1024 * 1024;
+
+std::size_t BlockOf(std::int64_t left)
+{
+    return static_cast<std::size_t>(std::min<std::int64_t>(left, CopyBlockSize));
+}
+
+}  // namespace
+
+Copied CopyUnit::Copy(BlockFile& source, BlockFile& target, std::int64_t length, HashThread* hash,
+                      const Progress& progress)
+{
+    Copied copied;
+    while (copied.bytes < length) {
+        const std::int64_t cloned = CloneRange(source, target, std::min(length - copied.bytes, CloneStep));
+        if (cloned == 0) break;
+        if (!hash) {
+            copied.bytes += cloned;
+            if (!progress(copied.bytes)) return {copied.bytes, true};
+            continue;
+        }
+        const std::int64_t end = PositionOf(target);
+        MoveTo(target, end - cloned);
+        for (std::int64_t read = 0; read < cloned;) {
+            const std::size_t got = block_.ReadFrom(target, BlockOf(cloned - read));
+            // A target cut meanwhile leaves the hash short, and so wrong.
+            if (got == 0) break;
+            hash->Add(block_.Bytes(), got);
+            read += static_cast<std::int64_t>(got);
+            if (!progress(copied.bytes + read)) return {copied.bytes + read, true};
+        }
+        MoveTo(target, end);
+        copied.bytes += cloned;
+    }
+    // What cannot be cloned (all of it, on most file systems) is copied.
+    while (copied.bytes < length) {
+        const std::size_t got = block_.ReadFrom(source, BlockOf(length - copied.bytes));
+        if (got == 0) break;
+        if (hash) hash->Add(block_.Bytes(), got);
+        block_.WriteTo(target, got);
+        copied.bytes += static_cast<std::int64_t>(got);
+        if (!progress(copied.bytes)) return {copied.bytes, true};
+    }
+    return copied;
+}
