@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Shows, with strace, that a combine deletes a piece only after the output's bytes up to its
 end are flushed to the disk, and that a new output's folder entry is flushed before the first
-piece goes.
+piece goes; and that a set of many small pieces is flushed in batches, not once a piece.
 
     flush-order.py COMBINE_COMMAND... -- WORK_FOLDER
 
@@ -16,14 +16,15 @@ import sys
 
 PIECE_SIZE = 3 * 1024 * 1024
 TRANSFERS = ('write', 'pwrite64', 'writev', 'copy_file_range', 'sendfile', 'splice')
+SMALL_PIECES = 300
 CALL = re.compile(r'^(\d+\s+)?(\w+)\((.*)\)\s+=\s+(-?\d+)')
 
 
-def make_set(folder):
+def make_set(folder, sizes):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     pieces, joined = [], b''
-    for k, size in enumerate([PIECE_SIZE, PIECE_SIZE, PIECE_SIZE, 12345], start=1):
+    for k, size in enumerate(sizes, start=1):
         data = os.urandom(size)
         name = os.path.join(folder, 'data.%03d.split' % k)
         with open(name, 'wb') as f:
@@ -57,7 +58,7 @@ def violations(trace, output, pieces):
                 folder_fds.add((pid, result))
         elif call == 'close' and first.isdigit():
             folder_fds.discard((pid, int(first)))
-        elif call in TRANSFERS and result > 0:
+        elif (call in TRANSFERS and result > 0) or (call == 'ioctl' and 'FICLONE' in args and result == 0):
             dirty = True
         elif call in ('fsync', 'fdatasync') and result == 0:
             dirty = False
@@ -71,12 +72,12 @@ def violations(trace, output, pieces):
     return found
 
 
-def traced_combine(command, folder):
-    pieces, joined = make_set(folder)
+def traced_combine(command, folder, sizes=(PIECE_SIZE, PIECE_SIZE, PIECE_SIZE, 12345)):
+    pieces, joined = make_set(folder, sizes)
     output = os.path.join(folder, 'data')
     trace = os.path.join(folder, '..', 'trace.txt')
     subprocess.run(['strace', '-f', '-qq', '-o', trace,
-                    '-e', 'trace=open,openat,close,fsync,fdatasync,unlink,unlinkat,' + ','.join(TRANSFERS)]
+                    '-e', 'trace=open,openat,close,fsync,fdatasync,unlink,unlinkat,ioctl,' + ','.join(TRANSFERS)]
                    + command, check=True, cwd=folder)
     with open(trace) as f:
         text = f.read()
@@ -99,6 +100,21 @@ def main():
         failed = True
     for problem in violations(text, output, pieces):
         print('FAIL: ' + problem)
+        failed = True
+
+    # Many small pieces: the same order, with a flush per batch of pieces, not per piece.
+    text, output, pieces, joined = traced_combine(command + [os.path.join(folder, 'data.001.split')], folder,
+                                                  [64 * 1024] * SMALL_PIECES)
+    with open(output, 'rb') as f:
+        if f.read() != joined or any(os.path.exists(p) for p in pieces):
+            print('FAIL: the set of small pieces was not joined')
+            failed = True
+    for problem in violations(text, output, pieces):
+        print('FAIL: ' + problem)
+        failed = True
+    flushes = sum(1 for line in text.splitlines() if re.match(r'^(\d+\s+)?f(data)?sync\(.*\)\s+=\s+0', line))
+    if flushes > SMALL_PIECES // 10:
+        print('FAIL: %d flushes for %d pieces: not batched' % (flushes, SMALL_PIECES))
         failed = True
 
     text, output, pieces, _ = traced_combine(

@@ -29,7 +29,8 @@ fd = os.open(sys.argv[1], os.O_RDONLY)
 fcntl.ioctl(fd, EXT4_IOC_SHUTDOWN, struct.pack("I", EXT4_GOING_FLAGS_NOLOGFLUSH))' "$mnt"
 }
 
-# Every piece is either still there as it was, or gone with its bytes in the output.
+# Every piece is either still there as it was, or gone with its bytes in the output; at least
+# one is gone, or the run showed nothing.
 nothing_lost() {
     python3 -c '
 import os, sys
@@ -54,21 +55,26 @@ for problem in lost:
 sys.exit(1 if lost or gone == 0 else 0)' "$mnt" "$work/originals" $piece
 }
 
-# Joins a fresh set on a fresh disk with the command given, cuts the power and tells whether
-# every byte survived.
-survives_power_cut() {
+# A fresh disk holding a fresh set of $2 bytes in pieces of $1 bytes.
+make_disk() {
     cleanup
+    piece=$1
     mkdir -p "$mnt" "$work/originals"
-    truncate -s 128M "$work/disk.img"
+    truncate -s 640M "$work/disk.img"
     mkfs.ext4 -q -F "$work/disk.img"
     # The file system's log is written every second, so that it holds the deletes by the time
     # the power goes: without a flush first, they would outlive the bytes of the output.
     mount -o loop,commit=1 "$work/disk.img" "$mnt"
-    head -c $((5 * piece + 12345)) /dev/urandom > "$work/source"
-    (cd "$work/originals" && split -b $piece -d -a 3 --numeric-suffixes=1 --additional-suffix=.split "$work/source" data.)
+    head -c "$2" /dev/urandom > "$work/source"
+    (cd "$work/originals" && split -b "$piece" -d -a 3 --numeric-suffixes=1 --additional-suffix=.split "$work/source" data.)
     cp "$work/originals"/* "$mnt"/
     sync
+}
 
+# Joins a fresh set on a fresh disk with the command given, cuts the power and tells whether
+# every byte survived.
+survives_power_cut() {
+    make_disk $((4 * 1024 * 1024)) $((5 * 4 * 1024 * 1024 + 12345))
     "$@" "$mnt/data.003.split"
     sleep 3
     cut_power
@@ -77,9 +83,32 @@ survives_power_cut() {
     nothing_lost
 }
 
+# The same, with the power cut while the combine goes on through a set of many pieces, a little
+# over a second (the file system's log) after it removes the first: the join flushes in batches
+# of pieces, and removes a batch's pieces only after its flush.
+survives_power_cut_midway() {
+    make_disk $((256 * 1024)) $((999 * 256 * 1024))
+    "$@" "$mnt/data.001.split" &
+    local job=$! waited=0
+    while [ -e "$mnt/data.001.split" ] && [ $waited -lt 3000 ]; do sleep 0.001; waited=$((waited + 1)); done
+    sleep 1.1
+    cut_power
+    # The combine fails on the stopped disk, if it has not ended by itself.
+    kill "$job" 2>/dev/null || true
+    wait "$job" 2>/dev/null || true
+    umount "$mnt"
+    mount -o loop "$work/disk.img" "$mnt"
+    nothing_lost
+}
+
 echo "the combine:"
 if ! survives_power_cut "${combine[@]}"; then
     echo "power cut: the combine lost data"
+    exit 1
+fi
+echo "the combine, cut off midway:"
+if ! survives_power_cut_midway "${combine[@]}"; then
+    echo "power cut: the combine cut off midway lost data"
     exit 1
 fi
 echo "the control, cat pieces > file; rm pieces:"
