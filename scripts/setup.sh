@@ -15,10 +15,11 @@ linux_packages=(
     qt6-base-dev qt6-base-dev-tools libgl-dev libssl-dev libgtest-dev libbenchmark-dev
 )
 # What the Linux program's tests run: windows in an X server, the desktop files' checks, the
-# file managers' menus, a full disk and a power cut, the order of a combine's system calls.
+# file managers' menus, a full disk and a power cut, cloning file systems, the order of a
+# combine's system calls.
 linux_test_packages=(
     xvfb xdotool xauth x11-utils desktop-file-utils xdg-utils lintian caja-actions python3-nautilus
-    e2fsprogs util-linux coreutils procps file strace bash-completion
+    e2fsprogs btrfs-progs xfsprogs util-linux coreutils procps file strace bash-completion
 )
 # The Windows program and its setup program (NSIS), Wine to run them, and the benchmark's tools.
 other_packages=(
