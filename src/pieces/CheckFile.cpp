@@ -51,8 +51,8 @@ bool StartsWith(const std::string& text, const std::string& start)
 // Reads the check file of one set line by line and takes in what it says.
 class CheckFileReader {
 public:
-    CheckFileReader(const std::string& basePath, const std::string& name)
-        : basePath_(basePath), shownName_(FileNamePart(name))
+    CheckFileReader(const std::string& basePath, const std::string& name, std::int64_t fileLength)
+        : basePath_(basePath), shownName_(FileNamePart(name)), fileLength_(fileLength)
     {
     }
 
@@ -111,6 +111,11 @@ private:
         }
         const auto next = static_cast<std::int32_t>(facts_.digests.size()) + 1;
         if (next > facts_.count || OrdinalOf(line.substr(DigestDigits + 2)) != next) Refuse();
+        // Room for every digest at once, as growing would hold the old and the new room at a
+        // time; never more than the lines the file can hold, whatever count it claims.
+        if (facts_.digests.empty())
+            facts_.digests.reserve(static_cast<std::size_t>(
+                std::min<std::int64_t>(facts_.count, fileLength_ / static_cast<std::int64_t>(DigestDigits + 3))));
         facts_.digests.push_back(digest);
     }
 
@@ -131,6 +136,7 @@ private:
 
     std::string basePath_;
     std::string shownName_;
+    std::int64_t fileLength_;
     CheckFacts facts_;
     std::int64_t lines_ = 0;
 };
@@ -189,7 +195,7 @@ std::optional<CheckFacts> ReadCheckFile(const std::string& basePath)
     const std::string name = CheckFileName(basePath);
     const FileFacts found = LookUpFile(name);
     if (found.kind == FileKind::Missing) return std::nullopt;
-    CheckFileReader reader(basePath, name);
+    CheckFileReader reader(basePath, name, found.length);
     if (found.kind != FileKind::Regular) reader.Refuse();
 
     BlockFile file = OpenExisting(name);

@@ -21,6 +21,10 @@ namespace {
 // many times the copy.
 constexpr std::int64_t FlushBytes = 64 * 1024 * 1024;
 constexpr std::chrono::seconds FlushInterval{1};
+// How much the join writes before it lets the system start writing it to the disk, so that the
+// flush finds little left to do. Not after every write: a write into the page that the system is
+// writing out waits for it, which costs a set of small pieces a disk's delay a piece.
+constexpr std::int64_t WriteBackBytes = 8 * 1024 * 1024;
 
 // Closes the output that this run created and removes it again, as the join does not go ahead.
 void Discard(BlockFile& output, const std::string& basePath)
@@ -122,6 +126,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         CloseFile(output);
         if (created && joined == 0) RemoveFile(basePath);
     };
+    std::int64_t notWrittenBack = 0;
     CopyUnit copy;
     std::optional<HashThread> hash;
     if (facts) hash.emplace();
@@ -130,8 +135,14 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         const std::int64_t length = set.LengthOf(ordinal);
         BlockFile piece = OpenExisting(name);
         receiver.OnPieceStarted(ordinal);
+        std::int64_t reported = 0;
         const Copied copied = copy.Copy(piece, output, length + 1, hash ? &*hash : nullptr, [&](std::int64_t bytes) {
-            StartWriteBack(output);
+            notWrittenBack += bytes - reported;
+            reported = bytes;
+            if (notWrittenBack >= WriteBackBytes) {
+                StartWriteBack(output);
+                notWrittenBack = 0;
+            }
             return receiver.OnPieceProgress(bytes, length);
         });
         if (copied.stopped) {
