@@ -226,8 +226,11 @@ TEST(CheckFile, DamagedPieceStopsTheJoin)
         if (c.damaged == 1) EXPECT_FALSE(FileExists(set.base));
         else EXPECT_EQ(ReadWholeFile(set.base), set.source.substr(0, (c.damaged - 1) * 1024));
         for (std::int32_t ordinal = 1; ordinal <= 3; ++ordinal) {
-            if (ordinal < c.damaged) EXPECT_FALSE(FileExists(set.Piece(ordinal)));
-            else if (ordinal > c.damaged) EXPECT_EQ(ReadWholeFile(set.Piece(ordinal)), set.PieceBytes(ordinal));
+            if (ordinal < c.damaged) {
+                EXPECT_FALSE(FileExists(set.Piece(ordinal)));
+            } else if (ordinal > c.damaged) {
+                EXPECT_EQ(ReadWholeFile(set.Piece(ordinal)), set.PieceBytes(ordinal));
+            }
         }
         EXPECT_EQ(ReadWholeFile(set.Piece(c.damaged)), bad);
         EXPECT_EQ(ReadWholeFile(set.CheckFile()), checkFile);
