@@ -136,15 +136,26 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         BlockFile piece = OpenExisting(name);
         receiver.OnPieceStarted(ordinal);
         std::int64_t reported = 0;
-        const Copied copied = copy.Copy(piece, output, length + 1, hash ? &*hash : nullptr, [&](std::int64_t bytes) {
-            notWrittenBack += bytes - reported;
-            reported = bytes;
-            if (notWrittenBack >= WriteBackBytes) {
-                StartWriteBack(output);
-                notWrittenBack = 0;
+        Copied copied;
+        try {
+            copied = copy.Copy(piece, output, length + 1, hash ? &*hash : nullptr, [&](std::int64_t bytes) {
+                notWrittenBack += bytes - reported;
+                reported = bytes;
+                if (notWrittenBack >= WriteBackBytes) {
+                    StartWriteBack(output);
+                    notWrittenBack = 0;
+                }
+                return receiver.OnPieceProgress(bytes, length);
+            });
+        } catch (const Exception&) {
+            // A piece that cannot be written (a full disk) ends the join as a stop does, as far as
+            // the system lets it: what stays is found and finished by the next combine.
+            try {
+                cutBack();
+            } catch (const Exception&) {
             }
-            return receiver.OnPieceProgress(bytes, length);
-        });
+            throw;
+        }
         if (copied.stopped) {
             cutBack();
             return CombineResult::Stopped;

@@ -314,16 +314,38 @@ TEST(CombinePieces, ReadOnlyAndUndeletablePieces)
 TEST(CombinePieces, FullDiskKeepsEveryByte)
 {
     REQUIRE_SPECIAL_FILES();
-    // Two pieces of 24 KiB fill 48 KiB of the disk's 64 KiB; the first does not fit again.
-    const std::string base = SpecialPath("full-combine/data");
-    const std::string joined = MakePieces(base, {24 * 1024, 24 * 1024});
-    Recorder recorder;
-    ExpectInOutError([&] { CombinePieces(MakePieceName(base, 1), recorder); }, ErrorDiskFull);
-    const std::string output = ReadWholeFile(base);
-    EXPECT_EQ(output, joined.substr(0, output.size()));
-    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
-    for (const std::string& name : {base, MakePieceName(base, 1), MakePieceName(base, 2)})
-        EXPECT_TRUE(RemoveFile(name));
+    // The disk holds 64 KiB. Two pieces of 24 KiB fill 48 KiB of it, and the first does not fit
+    // again: nothing is joined. Three of 12 KiB fill 36 KiB, and the third does not fit after
+    // the first two: the output goes back to those two, and they go, as after a stop.
+    const struct {
+        std::vector<std::size_t> sizes;
+        std::size_t joinedPieces;
+    } cases[] = {{{24 * 1024, 24 * 1024}, 0}, {{12 * 1024, 12 * 1024, 12 * 1024}, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sizes.size());
+        const std::string base = SpecialPath("full-combine/data");
+        const std::string joined = MakePieces(base, c.sizes);
+        Recorder recorder;
+        ExpectInOutError([&] { CombinePieces(MakePieceName(base, 1), recorder); }, ErrorDiskFull);
+        std::size_t offset = 0, joinedBytes = 0;
+        for (std::size_t k = 0; k < c.sizes.size(); ++k) {
+            const std::string piece = MakePieceName(base, static_cast<std::int32_t>(k + 1));
+            if (k < c.joinedPieces) {
+                EXPECT_FALSE(FileExists(piece));
+                joinedBytes += c.sizes[k];
+            } else {
+                EXPECT_EQ(ReadWholeFile(piece), joined.substr(offset, c.sizes[k]));
+                EXPECT_TRUE(RemoveFile(piece));
+            }
+            offset += c.sizes[k];
+        }
+        if (c.joinedPieces == 0) {
+            EXPECT_FALSE(FileExists(base));
+        } else {
+            EXPECT_EQ(ReadWholeFile(base), joined.substr(0, joinedBytes));
+            EXPECT_TRUE(RemoveFile(base));
+        }
+    }
 }
 
 // A stopped join leaves exactly the pieces joined so far.

@@ -406,7 +406,7 @@ TEST(CombineDialog, ReplacesOnlyAfterYes)
     }
 }
 
-// A failure midway leaves the join as it stood, and the dialog says it failed.
+// A failure midway leaves the join as a stop does, and the dialog says it failed.
 TEST(CombineDialog, FailureMidwaySaysFailed)
 {
     REQUIRE_SPECIAL_FILES();
@@ -442,11 +442,8 @@ TEST(CombineDialog, FailureMidwaySaysFailed)
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(run.boxes[0].blockedWindows, QStringList{"Combine"});
-    // The output holds what was joined up to the failure; every piece is there as it was.
-    ASSERT_EQ(left.count("data"), 1u);
-    const std::string output = left["data"];
-    left.erase("data");
-    EXPECT_EQ(output, joined.substr(0, output.size()));
+    // Nothing was joined: the output that the run created is gone again, as after a stop; every
+    // piece is there as it was.
     EXPECT_EQ(left, pieces);
 }
 

@@ -221,7 +221,8 @@ std::string FullDisk()
 }
 
 // The disk fills up while the first piece is copied: the system's error is shown, the dialog
-// says the join failed with the bar where it stood, and every piece is still there byte for byte.
+// says the join failed with the bar where it stood, every piece is still there byte for byte,
+// and the output that holds none of them is gone.
 TEST(CombineDialogFailure, FullDiskKeepsEveryPiece)
 {
     const std::string folder = FullDisk();
@@ -244,11 +245,8 @@ TEST(CombineDialogFailure, FullDiskKeepsEveryPiece)
     // A hundred steps to a piece while it is joined.
     EXPECT_EQ(Look(dialog).max, 200);
     ExpectFailedDialog(run, dialog, base, 0, true);
-    const std::string output = ReadWholeFile(base);
-    EXPECT_EQ(Changes({{"data.001.split", one}, {"data.002.split", two}, {"data", output}}, FolderContents(folder)),
-              "");
-    EXPECT_LT(output.size(), one.size());
-    EXPECT_TRUE(output == one.substr(0, output.size())) << "what reached the disk is the start of the first piece";
+    // Nothing was joined: the output that the run created is gone again, as after a stop.
+    EXPECT_EQ(Changes({{"data.001.split", one}, {"data.002.split", two}}, FolderContents(folder)), "");
     FullDisk();
 }
 
