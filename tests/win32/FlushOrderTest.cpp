@@ -102,9 +102,11 @@ std::string PieceName(const std::string& base, int ordinal)
     return base + suffix;
 }
 
-// What in the calls breaks the order, a line per piece; empty when, for each piece, the calls
-// from its last opening to its deletion write all its bytes to the output (the file the run
-// opened for writing) and, after the last of those writes, flush the output successfully.
+// What in the calls breaks the order, a line per piece; empty when, for each piece, the writes
+// to the output (the file the run opened for writing) from its last opening to the opening of
+// the next piece carry all its bytes, and a successful flush of the output comes after the last
+// of those writes and before the piece's deletion. Later pieces may be written meanwhile: the
+// join flushes once for a batch of pieces.
 std::string OrderFaults(const std::vector<Call>& calls, const std::string& base, const std::vector<std::string>& pieces)
 {
     unsigned long output = 0;
@@ -114,6 +116,11 @@ std::string OrderFaults(const std::vector<Call>& calls, const std::string& base,
     if (!output) return "the output is never opened for writing\n";
     const auto is = [&](const Call& call, const char* function, unsigned long handle) {
         return call.function == function && call.arguments.at(0) == handle && call.result;
+    };
+    const auto isPiece = [&](const std::string& name) {
+        for (std::size_t i = 0; i < pieces.size(); ++i)
+            if (name == PieceName(base, static_cast<int>(i + 1))) return true;
+        return false;
     };
 
     std::string faults;
@@ -129,16 +136,19 @@ std::string OrderFaults(const std::vector<Call>& calls, const std::string& base,
             continue;
         }
         unsigned long written = 0;
-        bool flushed = false;
+        std::size_t lastWrite = opened;
         for (std::size_t at = opened + 1; at < deleted; ++at) {
+            if (calls[at].function == "CreateFileA" && isPiece(calls[at].name)) break;
             if (is(calls[at], "WriteFile", output)) {
                 written += calls[at].arguments.at(2);
-                flushed = false;
+                lastWrite = at;
             }
-            if (is(calls[at], "FlushFileBuffers", output)) flushed = true;
         }
+        bool flushed = false;
+        for (std::size_t at = lastWrite + 1; at < deleted; ++at)
+            if (is(calls[at], "FlushFileBuffers", output)) flushed = true;
         if (written != pieces[i].size())
-            faults += name + ": " + std::to_string(written) + " bytes written between its opening and its deletion\n";
+            faults += name + ": " + std::to_string(written) + " bytes written between its opening and the next piece's\n";
         if (!flushed) faults += name + " is deleted before the output is flushed\n";
     }
     return faults;
