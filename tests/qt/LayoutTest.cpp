@@ -284,7 +284,7 @@ TEST(Layout, LongPathKeepsItsFileName)
         EXPECT_LE(label->fontMetrics().horizontalAdvance(drawn[0]), label->width());
     }
     EXPECT_FALSE(label->wordWrap());
-    EXPECT_EQ(label->geometry(), QRect(12, 8, 209, 53));
+    EXPECT_EQ(label->geometry(), QRect(12, 8, 209, 66));
 }
 
 // A progress bar with nothing to count stands empty.
