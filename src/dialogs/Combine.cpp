@@ -23,7 +23,7 @@ constexpr int StepsPerPiece = 100;
 
 }  // namespace
 
-const FormLayout CombineLayout = MakeFormLayout("Combine", FormBorder::Dialog, 306, 95, Controls);
+const FormLayout CombineLayout = MakeFormLayout("Combine", FormBorder::Dialog, 306, 108, Controls);
 
 TfrmCombine::TfrmCombine() : Form(CombineLayout) {}
 

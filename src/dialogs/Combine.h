@@ -5,12 +5,14 @@
 #include "pieces/CombinePieces.h"
 #include "toolkit/Controls.h"
 
-// The layout: a row a control, in tab order (the table is in Combine.cpp).
+// The layout: a row a control, in tab order (the table is in Combine.cpp). The label is five rows
+// of text high: the path, and the two lines that tell how a join ended, each of which may break
+// into two rows.
 namespace CombineRows {
 using ControlFlag::DefaultButton, ControlFlag::PathEllipsis, ControlFlag::TabStop;
 // clang-format off
-inline constexpr ControlLayout pgbCombine{"pgbCombine", ControlKind::ProgressBar, InWindow, 12, 68, 281, 17, "", 0};
-inline constexpr ControlLayout lblCombine{"lblCombine", ControlKind::Label, InWindow, 12, 8, 209, 53, "", PathEllipsis};
+inline constexpr ControlLayout pgbCombine{"pgbCombine", ControlKind::ProgressBar, InWindow, 12, 81, 281, 17, "", 0};
+inline constexpr ControlLayout lblCombine{"lblCombine", ControlKind::Label, InWindow, 12, 8, 209, 66, "", PathEllipsis};
 inline constexpr ControlLayout cmdOK     {"cmdOK", ControlKind::Button, InWindow, 232, 4, 61, 25, "OK", TabStop | DefaultButton};
 inline constexpr ControlLayout cmdAbout  {"cmdAbout", ControlKind::Button, InWindow, 232, 36, 61, 25, "About", TabStop};
 // clang-format on

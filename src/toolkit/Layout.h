@@ -14,8 +14,9 @@ constexpr unsigned DefaultButton = 2;  // Enter clicks it when no other push but
 constexpr unsigned CancelButton = 4;   // Esc clicks it
 constexpr unsigned WordWrap = 8;       // a label that breaks its text at word boundaries
 constexpr unsigned AutoSize = 16;      // a label as wide as its one line of text
-constexpr unsigned PathEllipsis = 32;  // a label that shortens a line too long for it in the middle,
-                                       // so that a path keeps its file name; its text stays whole
+constexpr unsigned PathEllipsis = 32;  // a label that shortens a line with a path too long for it in
+                                       // the middle, so that the path keeps its file name, and breaks
+                                       // any other line too long at its spaces; its text stays whole
 }  // namespace ControlFlag
 
 // One row of a layout table. A dialog names each row as a constant, and makes the control it

@@ -1,5 +1,6 @@
 // The dialogs' windows against their layout tables: frame, font, icon, and every control's
-// kind, place, size, text and tab stop; the combine label and bar as they show their values.
+// kind, place, size, text and tab stop; the combine label and bar as they show their values, the
+// label with the widest lines it can be given.
 #include "TesseloRun.h"
 
 #include "dialogs/About.h"
@@ -17,9 +18,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -193,8 +196,15 @@ TEST(Layout, EditSelectsAllOnFocus)
     EXPECT_EQ(edit->selectedText(), "") << "after a click";
 }
 
-// The lines of text a widget draws, as they come to the paint engine, top to bottom.
-QStringList LinesDrawn(QWidget* widget)
+// A row of text a widget draws: its text, and the box its letters take in the widget.
+struct DrawnRow {
+    QString text;
+    QRectF box;
+};
+
+// The rows of text a widget draws, as they come to the paint engine, top to bottom, drawn at the
+// widget's device pixel ratio as on its screen.
+std::vector<DrawnRow> RowsDrawn(QWidget* widget)
 {
     class TextEngine : public QPaintEngine {
     public:
@@ -204,13 +214,25 @@ QStringList LinesDrawn(QWidget* widget)
         void updateState(const QPaintEngineState&) override {}
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPath(const QPainterPath&) override {}
-        void drawTextItem(const QPointF& at, const QTextItem& item) override { lines[at.y()] += item.text(); }
+        void drawTextItem(const QPointF& at, const QTextItem& item) override
+        {
+            // A row broken at a space may end in it; the space is not drawn.
+            const QString text = item.text();
+            qsizetype length = text.size();
+            while (length > 0 && text[length - 1] == ' ') --length;
+            const QFontMetricsF metrics(item.font());
+            const QRectF box(at.x(), at.y() - metrics.ascent(), metrics.horizontalAdvance(text.left(length)),
+                             metrics.ascent() + metrics.descent());
+            DrawnRow& row = rows[at.y()];
+            row.box = row.text.isEmpty() ? box : row.box.united(box);
+            row.text += text.left(length);
+        }
         Type type() const override { return QPaintEngine::User; }
-        std::map<qreal, QString> lines;  // by baseline
+        std::map<qreal, DrawnRow> rows;  // by baseline
     };
     class TextDevice : public QPaintDevice {
     public:
-        explicit TextDevice(QSize size) : size_(size) {}
+        TextDevice(QSize size, qreal ratio) : size_(size), ratio_(ratio) {}
         QPaintEngine* paintEngine() const override { return &engine; }
         mutable TextEngine engine;
 
@@ -225,18 +247,27 @@ QStringList LinesDrawn(QWidget* widget)
             case PdmDpiY:
             case PdmPhysicalDpiX:
             case PdmPhysicalDpiY: return 96;
-            case PdmDevicePixelRatio: return 1;
-            case PdmDevicePixelRatioScaled: return static_cast<int>(devicePixelRatioFScale());
+            case PdmDevicePixelRatio: return static_cast<int>(ratio_);
+            case PdmDevicePixelRatioScaled: return static_cast<int>(ratio_ * devicePixelRatioFScale());
             default: return 0;
             }
         }
 
     private:
         QSize size_;
-    } device(widget->size());
+        qreal ratio_;
+    } device(widget->size(), widget->devicePixelRatioF());
     widget->render(&device);
+    std::vector<DrawnRow> rows;
+    for (const auto& [baseline, row] : device.engine.rows) rows.push_back(row);
+    return rows;
+}
+
+// The lines of text a widget draws, top to bottom.
+QStringList LinesDrawn(QWidget* widget)
+{
     QStringList lines;
-    for (const auto& [baseline, line] : device.engine.lines) lines << line;
+    for (const DrawnRow& row : RowsDrawn(widget)) lines << row.text;
     return lines;
 }
 
@@ -284,7 +315,55 @@ TEST(Layout, LongPathKeepsItsFileName)
         EXPECT_LE(label->fontMetrics().horizontalAdvance(drawn[0]), label->width());
     }
     EXPECT_FALSE(label->wordWrap());
-    EXPECT_EQ(label->geometry(), QRect(12, 8, 209, 53));
+    EXPECT_EQ(label->geometry(), QRect(12, 8, 209, 66));
+}
+
+// What the combine label says below its path, each way a join ends, at its widest: the piece
+// numbers of a set of the most pieces there can be (2147483647, the largest ordinal), and those
+// of a set of 20000.
+const char* const CombineLabelEndings[] = {
+    "Stopped. Pieces 3449 to 20000 remain.\r\nCombine any remaining piece to continue.",
+    "Stopped. Pieces 2147483646 to 2147483647 remain.\r\nCombine any remaining piece to continue.",
+    "Stopped. Piece 2147483647 remains.\r\nCombine any remaining piece to continue.",
+    "Failed.\r\nCombine any remaining piece to continue.",
+    "Done.\r\n2147483647 pieces could not be deleted.",
+};
+
+// The combine label draws all it is given inside itself: the path on its first row, shortened in
+// the middle so that its file name shows, and each line below it whole, broken at its spaces
+// where it is too wide. Run at 96 dots per inch, and on its own at 144 (QT_SCALE_FACTOR 1.5, as
+// Qt scales the dialogs on a screen of that resolution).
+TEST(Layout, CombineLabelDrawsEveryLineWhole)
+{
+    const auto combine = Created<TfrmCombine>();
+    auto* label = ControlOf<QLabel>(WindowWithCaption("Combine"), "lblCombine");
+    ASSERT_TRUE(label);
+    const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1;
+    ASSERT_EQ(label->devicePixelRatioF(), scale) << "not drawn at the resolution asked for";
+    std::printf("the combine label at %g dots per inch\n", 96 * scale);
+    const std::string path = "/home/someone/a-folder-with-a-rather-long-name/and-another-one-below-it/data.bin";
+
+    for (const char* ending : CombineLabelEndings) {
+        SCOPED_TRACE(ending);
+        combine->lblCombine.SetText("Combining : " + path + "\r\n" + ending);
+        const std::vector<DrawnRow> rows = RowsDrawn(label);
+        ASSERT_FALSE(rows.empty());
+        for (const DrawnRow& row : rows) {
+            EXPECT_TRUE(QRectF(label->rect()).contains(row.box))
+                << "'" << row.text.toStdString() << "' lies outside the label";
+        }
+        EXPECT_TRUE(rows[0].text.startsWith("Combining : /home/") &&
+                    rows[0].text.endsWith(QChar(0x2026) + QString("/data.bin")))
+            << "the first row is '" << rows[0].text.toStdString() << "'";
+        // Each line below the path, from the rows it takes, joined again at their spaces.
+        std::size_t row = 1;
+        for (const QString& line : QString(ending).split("\r\n")) {
+            QString drawn = row < rows.size() ? rows[row++].text : "";
+            while (drawn != line && row < rows.size() && line.startsWith(drawn + ' ')) drawn += ' ' + rows[row++].text;
+            EXPECT_EQ(drawn.toStdString(), line.toStdString());
+        }
+        EXPECT_EQ(row, rows.size()) << "more rows than lines";
+    }
 }
 
 // A progress bar with nothing to count stands empty.

@@ -572,6 +572,13 @@ TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
     EXPECT_EQ(lastLeft, Pieces);
     EXPECT_EQ(said[4].matched, firstLeft == Pieces);
     EXPECT_GE(firstLeft, copying);
+    // Drawn whole below the path, each line broken at its spaces where it is too wide.
+    const std::size_t pathEnd = label.find("\r\n");
+    HWND labelWindow = DialogItem(dialog, CombineRows::lblCombine);
+    EXPECT_TRUE(
+        FindWrappedLines(PictureOf(labelWindow), label.substr(pathEnd + 2), DrawnLine(label.substr(0, pathEnd)).height))
+        << "the label is not drawn whole; see "
+        << SaveScreenshot(labelWindow, std::string("stopped-") + GetParam().name);
     EXPECT_TRUE(run.MessageBoxes().empty());
     EXPECT_TRUE(IsWindowEnabled(DialogItem(dialog, CombineRows::cmdAbout)));
     ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, CombineRows::cmdOK); }))

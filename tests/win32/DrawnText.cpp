@@ -2,6 +2,8 @@
 
 #include "toolkit/Layout.h"
 
+#include <algorithm>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -22,14 +24,26 @@ std::wstring FromUtf8(const std::string& text)
     return wide;
 }
 
+// Whether the ink of a drawing lies in a picture with its top-left corner at (left, top), pixel
+// for pixel.
+bool DrawnAt(const Picture& drawing, const std::vector<bool>& want, int pictureWidth, const std::vector<bool>& have,
+             int left, int top)
+{
+    for (int y = 0; y < drawing.height; ++y)
+        for (int x = 0; x < drawing.width; ++x)
+            if (want[y * drawing.width + x] != have[(top + y) * pictureWidth + left + x]) return false;
+    return true;
+}
+
 }  // namespace
 
-Picture DrawnLine(const std::wstring& text)
+Picture DrawnLine(const std::wstring& text, int dpi)
 {
     HDC dc = CreateCompatibleDC(nullptr);
-    HFONT font = CreateFontA(-DialogFontPixels, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
-                             DialogFontName);
+    // As the program makes its font at that resolution.
+    HFONT font = CreateFontA(-MulDiv(DialogFontPixels, dpi, 96), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH | FF_DONTCARE, DialogFontName);
     HGDIOBJ previousFont = SelectObject(dc, font);
     SIZE size{};
     GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
@@ -54,28 +68,55 @@ Picture DrawnLine(const std::wstring& text)
     return picture;
 }
 
-Picture DrawnLine(const std::string& utf8)
+Picture DrawnLine(const std::string& utf8, int dpi)
 {
-    return DrawnLine(FromUtf8(utf8));
+    return DrawnLine(FromUtf8(utf8), dpi);
 }
 
-std::optional<POINT> FindDrawnText(const Picture& control, const std::wstring& text)
+std::optional<POINT> FindDrawnText(const Picture& control, const std::wstring& text, int dpi)
 {
-    const Picture drawing = DrawnLine(text);
+    const Picture drawing = DrawnLine(text, dpi);
     const std::vector<bool> want = Ink(drawing, 0xFFFFFF);
     const std::vector<bool> have = Ink(control, control.At(control.width - 1, control.height - 1));
     for (int top = 0; top + drawing.height <= control.height; ++top)
-        for (int left = 0; left + drawing.width <= control.width; ++left) {
-            bool same = true;
-            for (int y = 0; same && y < drawing.height; ++y)
-                for (int x = 0; same && x < drawing.width; ++x)
-                    same = want[y * drawing.width + x] == have[(top + y) * control.width + left + x];
-            if (same) return POINT{left, top};
-        }
+        for (int left = 0; left + drawing.width <= control.width; ++left)
+            if (DrawnAt(drawing, want, control.width, have, left, top)) return POINT{left, top};
     return std::nullopt;
 }
 
-std::optional<POINT> FindDrawnText(const Picture& control, const std::string& utf8)
+std::optional<POINT> FindDrawnText(const Picture& control, const std::string& utf8, int dpi)
 {
-    return FindDrawnText(control, FromUtf8(utf8));
+    return FindDrawnText(control, FromUtf8(utf8), dpi);
+}
+
+std::optional<int> FindWrappedLines(const Picture& label, const std::string& lines, int top, int dpi)
+{
+    std::vector<std::vector<std::string>> words;
+    for (std::size_t start = 0; start <= lines.size();) {
+        const std::size_t end = std::min(lines.find("\r\n", start), lines.size());
+        words.emplace_back();
+        std::istringstream split(lines.substr(start, end - start));
+        for (std::string word; split >> word;) words.back().push_back(word);
+        start = end + 2;
+    }
+    const std::vector<bool> have = Ink(label, label.At(label.width - 1, label.height - 1));
+    // Each row holds as many of the words left of its line as it can: the longest run of them
+    // drawn there.
+    for (const std::vector<std::string>& line : words)
+        for (std::size_t first = 0; first < line.size();) {
+            std::size_t last = line.size();
+            for (; last > first; --last) {
+                std::string row = line[first];
+                for (std::size_t word = first + 1; word < last; ++word) row += " " + line[word];
+                const Picture drawing = DrawnLine(FromUtf8(row), dpi);
+                if (drawing.width <= label.width && top + drawing.height <= label.height &&
+                    DrawnAt(drawing, Ink(drawing, 0xFFFFFF), label.width, have, 0, top)) {
+                    top += drawing.height;
+                    break;
+                }
+            }
+            if (last == first) return std::nullopt;
+            first = last;
+        }
+    return top;
 }

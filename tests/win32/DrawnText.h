@@ -7,11 +7,17 @@
 #include <optional>
 #include <string>
 
-// A line of text as the dialog font draws it, black on white.
-Picture DrawnLine(const std::wstring& text);
-Picture DrawnLine(const std::string& utf8);
+// A line of text as the dialog font draws it at a screen resolution, black on white.
+Picture DrawnLine(const std::wstring& text, int dpi = 96);
+Picture DrawnLine(const std::string& utf8, int dpi = 96);
 
 // Where a line of text is drawn in a picture of a control, pixel for pixel, as the top-left
 // corner of its line; nothing when it is not drawn whole.
-std::optional<POINT> FindDrawnText(const Picture& control, const std::wstring& text);
-std::optional<POINT> FindDrawnText(const Picture& control, const std::string& utf8);
+std::optional<POINT> FindDrawnText(const Picture& control, const std::wstring& text, int dpi = 96);
+std::optional<POINT> FindDrawnText(const Picture& control, const std::string& utf8, int dpi = 96);
+
+// Lines of text (apart at CR LF) drawn as a label draws lines too wide for it: each broken at
+// its spaces, its words whole and in order, in rows that start at the left edge of the picture,
+// the first at `top` and each right under the one before. The top of the row below the last;
+// nothing when a word is not drawn so.
+std::optional<int> FindWrappedLines(const Picture& label, const std::string& lines, int top, int dpi = 96);

@@ -1,7 +1,9 @@
 // The three dialogs as they are on the screen, held against their layout tables at 96 dots per
 // inch: client size, place on the screen, each control's kind, rectangle, text and tab stop, and
 // the font of every control, asked inside the program. At 96, 120 and 144 dots per inch every
-// text is drawn whole and no control lies over another. Also leaves a picture of each dialog.
+// text is drawn whole and no control lies over another, and the combine label draws whole the
+// widest lines it can be given. Also leaves a picture of each dialog.
+#include "DrawnText.h"
 #include "Driver.h"
 #include "FontProbe.h"
 
@@ -13,8 +15,10 @@
 
 #include <commctrl.h>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -414,5 +418,66 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogAtResolution,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "dpi";
                          });
+
+// What the combine label says below its path, each way a join ends, at its widest: the piece
+// numbers of a set of the most pieces there can be (2147483647, the largest ordinal), and those
+// of a set of 20000.
+const char* const CombineLabelEndings[] = {
+    "Stopped. Pieces 3449 to 20000 remain.\r\nCombine any remaining piece to continue.",
+    "Stopped. Pieces 2147483646 to 2147483647 remain.\r\nCombine any remaining piece to continue.",
+    "Stopped. Piece 2147483647 remains.\r\nCombine any remaining piece to continue.",
+    "Failed.\r\nCombine any remaining piece to continue.",
+    "Done.\r\n2147483647 pieces could not be deleted.",
+};
+
+class CombineLabelAtResolution : public ::testing::TestWithParam<int> {};
+
+// The combine label draws all it is given inside itself: the path on its first row, shortened in
+// the middle so that its file name shows, and each line below it whole, broken at its spaces
+// where it is too wide. The texts are given to the label of a real join; a set large enough to
+// end in them cannot be made here.
+TEST_P(CombineLabelAtResolution, DrawsEveryLineWhole)
+{
+    const int dpi = GetParam();
+    const ScreenResolution resolution(dpi);
+    ASSERT_TRUE(resolution.Set()) << "cannot set the resolution in the registry";
+    TempFolder folder;
+    std::unique_ptr<TesseloRun> run;
+    HWND dialog = OpenSettled(Dialogs[1], folder, run);
+    ASSERT_TRUE(dialog);
+    HWND label = DialogItem(dialog, CombineRows::lblCombine);
+    const std::string base = folder / "none";
+    const std::string pathLine = "Combining : " + base;
+    ASSERT_EQ(Text(label), pathLine + "\r\nDone.");
+    const int rowHeight = DrawnLine(pathLine, dpi).height;
+    ASSERT_GT(DrawnLine(pathLine, dpi).width, RectInDialog(label, dialog).right - RectInDialog(label, dialog).left)
+        << "the path fits: nothing to shorten";
+
+    for (std::size_t index = 0; index < std::size(CombineLabelEndings); ++index) {
+        const char* ending = CombineLabelEndings[index];
+        SCOPED_TRACE(ending);
+        const std::string text = pathLine + "\r\n" + ending;
+        const std::wstring wide(text.begin(), text.end());
+        SendMessageW(label, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+        ASSERT_EQ(Text(label), text);
+        const Picture drawn = PictureOf(label);
+        ASSERT_FALSE(drawn.pixels.empty()) << "the label could not be seen on the screen";
+        const std::string picture = "combine-label-" + std::to_string(dpi) + "dpi-" + std::to_string(index + 1);
+
+        const std::optional<POINT> start = FindDrawnText(drawn, "Combining : " + base.substr(0, 3), dpi);
+        const std::optional<POINT> name = FindDrawnText(drawn, "...\\none", dpi);
+        ASSERT_TRUE(start && name) << "drawn: the start of the path " << bool(start) << ", its file name " << bool(name)
+                                   << "; see " << SaveScreenshot(label, picture);
+        EXPECT_EQ(start->x, 0);
+        EXPECT_EQ(start->y, 0);
+        EXPECT_EQ(name->y, 0) << "the file name is on the first row";
+        EXPECT_TRUE(FindWrappedLines(drawn, ending, rowHeight, dpi))
+            << "not drawn whole below the path; see " << SaveScreenshot(label, picture);
+        SaveScreenshot(label, picture);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, CombineLabelAtResolution, ::testing::Values(96, 144),
+                         [](const auto& info) { return std::to_string(info.param) + "dpi"; });
 
 }  // namespace

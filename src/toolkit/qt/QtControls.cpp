@@ -10,6 +10,7 @@
 #include <QStyle>
 #include <QStyleOptionProgressBar>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -40,10 +41,11 @@ protected:
     }
 };
 
-// A label that shortens each line too wide for it as a path is shortened: the line keeps its
-// start and its end from the last slash on (the file name), and an ellipsis takes the place of
-// what lies between; a file name too wide for that loses its middle too. Its text stays whole;
-// only what it draws is shortened.
+// A label that draws its text a line at a time. A line that holds a path and is too wide for it
+// is shortened as a path is shortened: the line keeps its start and its end from the last slash
+// on (the file name), and an ellipsis takes the place of what lies between; a file name too wide
+// for that loses its middle too. Any other line too wide breaks at its spaces into rows. Its
+// text stays whole; only what it draws is shortened.
 class PathLabel : public QLabel {
 public:
     using QLabel::QLabel;
@@ -51,14 +53,20 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const QRect area = contentsRect();
-        QStringList lines = text().split('\n');
-        for (QString& line : lines) line = Shortened(line, area.width());
+        QRect area = contentsRect();
         QStyleOption option;
         option.initFrom(this);
         QPainter painter(this);
-        style()->drawItemText(&painter, area, static_cast<int>(alignment()), option.palette, isEnabled(),
-                              lines.join('\n'), foregroundRole());
+        for (const QString& line : text().split('\n')) {
+            // A path keeps its start and its file name; any other line breaks at its spaces.
+            const bool path = line.contains('/');
+            const QString shown = path ? Shortened(line, area.width()) : line;
+            const int flags = static_cast<int>(alignment()) | (path ? 0 : Qt::TextWordWrap);
+            style()->drawItemText(&painter, area, flags, option.palette, isEnabled(), shown, foregroundRole());
+            // An empty line takes its row too.
+            const int height = style()->itemTextRect(fontMetrics(), area, flags, isEnabled(), shown).height();
+            area.setTop(area.top() + std::max(height, fontMetrics().lineSpacing()));
+        }
     }
 
 private:

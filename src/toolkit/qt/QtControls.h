@@ -12,6 +12,6 @@ class QWidget;
 QWidget* CreateControl(const ControlLayout& control, QWidget* parent);
 
 // Shows a text in a control. A label breaks its lines at CR LF and takes the width (AutoSize)
-// or the height (WordWrap) of its text; a PathEllipsis label shortens a line too wide for it in
-// the middle.
+// or the height (WordWrap) of its text; a PathEllipsis label shortens a line with a path too
+// wide for it in the middle, and breaks any other line too wide at its spaces.
 void ShowControlText(QWidget* widget, const ControlLayout& control, const std::string& text);

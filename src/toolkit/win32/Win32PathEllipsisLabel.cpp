@@ -1,8 +1,11 @@
 // A PathEllipsis label: an owner-drawn static whose window text stays whole, drawn a line at a
-// time, each line too wide for the label shortened in the middle so that its file name shows.
+// time. A line that holds a path and is too wide for the label is shortened in the middle so that
+// its file name shows; any other line too wide breaks at its spaces into rows.
 #include "Win32Windows.h"
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 void DrawPathEllipsisLabel(const DRAWITEMSTRUCT& item)
 {
@@ -27,9 +30,14 @@ void DrawPathEllipsisLabel(const DRAWITEMSTRUCT& item)
         std::size_t end = text.find(L'\n', start);
         if (end == std::wstring::npos) end = text.size();
         const std::size_t length = end > start && text[end - 1] == L'\r' ? end - 1 - start : end - start;
-        DrawTextW(dc, text.data() + start, static_cast<int>(length), &line,
-                  DT_SINGLELINE | DT_NOPREFIX | DT_PATH_ELLIPSIS | DT_LEFT | DT_TOP);
-        line.top += metrics.tmHeight;
+        const std::wstring_view shown(text.data() + start, length);
+        // A path keeps its start and its file name; any other line breaks at its spaces.
+        const UINT fit = shown.find_first_of(L"\\/") != std::wstring_view::npos ? DT_SINGLELINE | DT_PATH_ELLIPSIS
+                                                                                : DT_WORDBREAK;
+        const int height = DrawTextW(dc, shown.data(), static_cast<int>(shown.size()), &line,
+                                     DT_NOPREFIX | DT_LEFT | DT_TOP | fit);
+        // An empty line takes its row too.
+        line.top += std::max(height, static_cast<int>(metrics.tmHeight));
         start = end + 1;
     }
 
