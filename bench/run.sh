@@ -349,7 +349,7 @@ mount_image() {
 # list of runs that the summary reads.
 fs_run() {
     local name=$1 piece_k=$2 runs=$3 warmup=$4 bench=$build/bench/TesseloBench
-    local json=$results/fs-$name-${piece_k}K.json
+    local json=$results/fs-$name-${piece_k}K.json started=$SECONDS
     local clean='rm -rf out; mkdir out; sync -f .'
     local set="$clean; cp -r --reflink=never made out/join; sync -f ."
     rm -rf made out
@@ -381,6 +381,7 @@ fs_run() {
     echo
     print_fs_ratios "$json" | tee -a "$results/fs-tables.md"
     echo "$name $piece_k $json" >> "$results/fs-runs.txt"
+    echo "($name, $piece_k K pieces: $((SECONDS - started)) s with the prepare steps)"
 }
 
 # The hyperfine export as a table: each row's median and fastest run, and for Tesselo's jobs the
@@ -481,7 +482,7 @@ EOF
 # 1 K pieces. SOURCE_MIB (default 1024) and SMALL_MIB (default 100) set the sources' sizes and
 # MANY_PIECES (default 256000) the memory's many pieces: smaller ones try the harness out fast.
 fs_mode() {
-    local source_mib=${SOURCE_MIB:-1024} small_mib=${SMALL_MIB:-100} fs dir name piece_k
+    local source_mib=${SOURCE_MIB:-1024} small_mib=${SMALL_MIB:-100} fs dir name piece_k started=$SECONDS
     build_bench
     rm -rf "$data"
     mkdir -p "$data" "$results"
@@ -521,7 +522,9 @@ fs_mode() {
     print_fs_summary | tee "$results/fs-summary.md"
     echo
     cat "$results/fs-sharing.md"
+    local timed=$SECONDS
     peak_memory | tee "$results/fs-memory.md"
+    echo "(the timings took $((timed - started)) s, the peak memory $((SECONDS - timed)) s)"
 }
 
 if [ "${1:-}" = check ]; then
