@@ -21,12 +21,11 @@ linux_test_packages=(
     xvfb xdotool xauth x11-utils desktop-file-utils xdg-utils lintian caja-actions python3-nautilus
     e2fsprogs btrfs-progs xfsprogs util-linux coreutils procps file strace bash-completion
 )
-# The Windows program and its setup program (NSIS), Wine to run them, and the benchmark's tools
-# (btrfs and XFS for the file systems that clone, made on loop-mounted images).
+# The Windows program and its setup program (NSIS), Wine to run them, and the benchmark's tools.
 other_packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools
     wine wine64 wine32:i386 fonts-wine nsis
-    imagemagick hyperfine time btrfs-progs xfsprogs
+    imagemagick hyperfine time
 )
 # From bookworm-backports: the qemu-user of bookworm fails with Wine.
 backports_packages=(qemu-user qemu-user-binfmt)
