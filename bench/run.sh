@@ -161,7 +161,7 @@ peak_memory() {
         case $name in
             small) label='64 MiB, random bytes' piece_k=10240 ;;
             large) label='4 GiB, sparse (zeros)' piece_k=10240 ;;
-            many) label="$many K, random, 1 K pieces" piece_k=1 ;;
+            many) label="$(numfmt --to=iec-i --suffix=B $((many * 1024))), random, 1 K pieces" piece_k=1 ;;
         esac
         /usr/bin/time -f %M -o split.rss "$bench" split $name.bin $piece_k
         pieces=$(find . -name "$name.bin.*.split" | wc -l)
@@ -379,7 +379,9 @@ fs_run() {
     cmp src.bin out/join/set.bin  # the durable peer, run last, joined the pieces in order
     rm -rf made out
     echo
+    echo "$name, pieces of $piece_k K:" >> "$results/fs-tables.md"
     print_fs_ratios "$json" | tee -a "$results/fs-tables.md"
+    echo >> "$results/fs-tables.md"
     echo "$name $piece_k $json" >> "$results/fs-runs.txt"
     echo "($name, $piece_k K pieces: $((SECONDS - started)) s with the prepare steps)"
 }
