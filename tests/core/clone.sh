@@ -37,11 +37,12 @@ run_on() {
     mkdir -p "$mnt"
     head -c $((9 * 1024 * 1024 + 12345)) /dev/urandom > "$work/original"
     truncate -s 512M "$work/disk.img"
+    # A machine that cannot make or mount the image (no loop device) skips the file system.
     case $fs in
-        btrfs) mkfs.btrfs -q "$work/disk.img" > /dev/null 2>&1 ;;
-        xfs) mkfs.xfs -q -m reflink=1 "$work/disk.img" ;;
+        btrfs) mkfs.btrfs -q "$work/disk.img" > /dev/null 2>&1 || { skipped=1; return 0; } ;;
+        xfs) mkfs.xfs -q -m reflink=1 "$work/disk.img" || { skipped=1; return 0; } ;;
     esac
-    mount -o loop "$work/disk.img" "$mnt"
+    mount -o loop "$work/disk.img" "$mnt" || { skipped=1; return 0; }
 
     # Pieces on blocks: cloned, so they share the source's blocks; the check file is right.
     split_fresh 1024
@@ -87,11 +88,12 @@ run_on() {
 
 ran=0
 for fs in btrfs xfs; do
+    modprobe "$fs" 2> /dev/null || true
+    skipped=1
     if command -v "mkfs.$fs" > /dev/null && grep -qw "$fs" /proc/filesystems; then
+        skipped=0
         run_on $fs
-        ran=1
-    else
-        echo "clone: no $fs here; skipped"
     fi
+    if [ $skipped = 1 ]; then echo "clone: no $fs here; skipped"; else ran=1; fi
 done
 [ $ran = 1 ] || exit 77
