@@ -1,6 +1,7 @@
 // The dialogs' windows against their layout tables: frame, font, icon, and every control's
 // kind, place, size, text and tab stop; the combine label and bar as they show their values, the
 // label with the widest lines it can be given.
+#include "CombineLabelEndings.h"
 #include "TesseloRun.h"
 
 #include "dialogs/About.h"
@@ -317,17 +318,6 @@ TEST(Layout, LongPathKeepsItsFileName)
     EXPECT_FALSE(label->wordWrap());
     EXPECT_EQ(label->geometry(), QRect(12, 8, 209, 66));
 }
-
-// What the combine label says below its path, each way a join ends, at its widest: the piece
-// numbers of a set of the most pieces there can be (2147483647, the largest ordinal), and those
-// of a set of 20000.
-const char* const CombineLabelEndings[] = {
-    "Stopped. Pieces 3449 to 20000 remain.\r\nCombine any remaining piece to continue.",
-    "Stopped. Pieces 2147483646 to 2147483647 remain.\r\nCombine any remaining piece to continue.",
-    "Stopped. Piece 2147483647 remains.\r\nCombine any remaining piece to continue.",
-    "Failed.\r\nCombine any remaining piece to continue.",
-    "Done.\r\n2147483647 pieces could not be deleted.",
-};
 
 // The combine label draws all it is given inside itself: the path on its first row, shortened in
 // the middle so that its file name shows, and each line below it whole, broken at its spaces

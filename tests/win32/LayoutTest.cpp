@@ -3,6 +3,7 @@
 // the font of every control, asked inside the program. At 96, 120 and 144 dots per inch every
 // text is drawn whole and no control lies over another, and the combine label draws whole the
 // widest lines it can be given. Also leaves a picture of each dialog.
+#include "CombineLabelEndings.h"
 #include "DrawnText.h"
 #include "Driver.h"
 #include "FontProbe.h"
@@ -418,17 +419,6 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DialogAtResolution,
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param)) + "dpi";
                          });
-
-// What the combine label says below its path, each way a join ends, at its widest: the piece
-// numbers of a set of the most pieces there can be (2147483647, the largest ordinal), and those
-// of a set of 20000.
-const char* const CombineLabelEndings[] = {
-    "Stopped. Pieces 3449 to 20000 remain.\r\nCombine any remaining piece to continue.",
-    "Stopped. Pieces 2147483646 to 2147483647 remain.\r\nCombine any remaining piece to continue.",
-    "Stopped. Piece 2147483647 remains.\r\nCombine any remaining piece to continue.",
-    "Failed.\r\nCombine any remaining piece to continue.",
-    "Done.\r\n2147483647 pieces could not be deleted.",
-};
 
 class CombineLabelAtResolution : public ::testing::TestWithParam<int> {};
 
