@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 enum class Sharing {
     // Others may read and write the file meanwhile.

@@ -6,7 +6,6 @@
 #include "failures/Failures.h"
 
 #include <algorithm>
-#include <limits>
 #include <map>
 
 namespace {

@@ -137,6 +137,8 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         receiver.OnPieceStarted(ordinal);
         std::int64_t reported = 0;
         Copied copied;
+        // Asked for one byte more than the piece should hold, so that a piece that grew since
+        // it was checked shows as changed.
         try {
             copied = copy.Copy(piece, output, length + 1, hash ? &*hash : nullptr, [&](std::int64_t bytes) {
                 notWrittenBack += bytes - reported;
