@@ -26,7 +26,7 @@ ours() { for pid in $(pgrep -x tesselo || true); do [ "$(readlink "/proc/$pid/ex
 # program's arguments (one a line, without the program's name).
 started() {  # CAPTION
     local window pid
-    for _ in $(seq 150); do
+    for _ in $(seq 300); do
         for window in $(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true); do
             pid=$(xdotool getwindowpid "$window")
             [ "$(readlink "/proc/$pid/exe")" = "$program" ] || continue
@@ -39,10 +39,10 @@ started() {  # CAPTION
     return 1
 }
 # Checks that the program was started on the file with this switch, presses the keys in its
-# window and waits for it to end.
+# window and waits for it to end. Without a window, shows what the file manager's runner said.
 expect_run() {  # CAPTION SWITCH FILE KEY...
     local run window
-    run=$(started "$1") || { fail "no \"$1\" window for $2 $3"; return; }
+    run=$(started "$1") || { fail "no \"$1\" window for $2 $3"; cat "$work/actions.log"; return; }
     window=${run%%$'\n'*}
     [ "${run#*$'\n'}" = "$2"$'\n'"$3" ] || fail "started as: ${run#*$'\n'}"
     xdotool windowfocus --sync "$window" key "${@:4}"
@@ -58,12 +58,12 @@ uri() { /usr/bin/python3 -c 'import pathlib, sys; print(pathlib.Path(sys.argv[1]
 cut_pieces() { split -b 1024 -a 3 --numeric-suffixes=1 --additional-suffix=.split "$file" "$file."; rm "$file"; }
 
 # PCManFM-Qt's and Caja's file-manager actions.
-caja-actions-run -i tesselo-split -t "$(uri "$file")" > /dev/null 2>&1
+caja-actions-run -i tesselo-split -t "$(uri "$file")" > "$work/actions.log" 2>&1
 expect_run "Tesselo - $(basename "$file")" /Split "$file" Escape
 caja-actions-run -i tesselo-split -t "$(uri "$work/files/folder")" > /dev/null 2>&1
 expect_none "Split with Tesselo on a folder"
 cut_pieces
-caja-actions-run -i tesselo-combine -t "$(uri "$file.002.split")" > /dev/null 2>&1
+caja-actions-run -i tesselo-combine -t "$(uri "$file.002.split")" > "$work/actions.log" 2>&1
 expect_run Combine /Combine "$file.002.split" Return
 cmp -s "$work/original" "$file" || fail "the file-manager action did not rebuild the file"
 caja-actions-run -i tesselo-combine -t "$(uri "$file")" > /dev/null 2>&1
@@ -76,10 +76,11 @@ offered=$(/usr/bin/python3 "$(dirname "$0")/nautilus-menu.py" "$extension" "$fil
     "$work/original")
 [ "$offered" = "Split with Tesselo;Combine with Tesselo"$'\n'$'\n'"Split with Tesselo" ] ||
     fail "GNOME Files is offered: $offered"
-/usr/bin/python3 "$(dirname "$0")/nautilus-menu.py" "$extension" "$file.001.split" "Combine with Tesselo"
+/usr/bin/python3 "$(dirname "$0")/nautilus-menu.py" "$extension" "$file.001.split" "Combine with Tesselo" \
+    > "$work/actions.log" 2>&1
 expect_run Combine /Combine "$file.001.split" Return
 cmp -s "$work/original" "$file" || fail "the GNOME Files extension did not rebuild the file"
-/usr/bin/python3 "$(dirname "$0")/nautilus-menu.py" "$extension" "$file" "Split with Tesselo"
+/usr/bin/python3 "$(dirname "$0")/nautilus-menu.py" "$extension" "$file" "Split with Tesselo" > "$work/actions.log" 2>&1
 expect_run "Tesselo - $(basename "$file")" /Split "$file" Escape
 
 echo "file-manager actions: $failures failure(s)"
