@@ -80,7 +80,7 @@ private:
     friend void CutFile(BlockFile& file, std::int64_t length);
     friend void MoveTo(BlockFile& file, std::int64_t offset);
     friend std::int64_t PositionOf(BlockFile& file);
-    friend std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length);
+    friend std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length, bool readBack);
     friend std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
     friend std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
     friend void StartWriteBack(BlockFile& file);

@@ -4,12 +4,13 @@
 #include "PosixErrors.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length)
+std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length, bool readBack)
 {
     const int from = static_cast<int>(source.handle_), to = static_cast<int>(target.handle_);
     struct stat info {};
@@ -32,6 +33,7 @@ std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t lengt
             return 0;
         throw FileStepFailure("write", errno, target.name_);
     }
+    if (readBack) ::posix_fadvise(to, targetAt, cloned, POSIX_FADV_WILLNEED);
     ::lseek(from, sourceAt + cloned, SEEK_SET);
     ::lseek(to, targetAt + cloned, SEEK_SET);
     return cloned;

@@ -2,7 +2,7 @@
 // reach: every byte is copied.
 #include "CloneRange.h"
 
-std::int64_t CloneRange(BlockFile&, BlockFile&, std::int64_t)
+std::int64_t CloneRange(BlockFile&, BlockFile&, std::int64_t, bool)
 {
     return 0;
 }
