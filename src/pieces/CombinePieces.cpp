@@ -18,7 +18,7 @@ namespace {
 
 // How much the join writes, or how long it goes on, before it flushes the output and removes
 // the pieces the flush put on the disk: a flush per piece would cost a set of small pieces
-// many times the copy.
+// many times the copy. Cloned bytes count only toward the time: their flush writes no data.
 constexpr std::int64_t FlushBytes = 64 * 1024 * 1024;
 constexpr std::chrono::seconds FlushInterval{1};
 // How much the join writes before it lets the system start writing it to the disk, so that the
@@ -171,7 +171,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         }
         joined += copied.bytes;
         verified = ordinal;
-        unflushedBytes += copied.bytes;
+        unflushedBytes += copied.written;
         if (unflushedBytes >= FlushBytes || std::chrono::steady_clock::now() - lastFlush >= FlushInterval)
             flushAndRemove();
     }

@@ -25,7 +25,7 @@ Copied CopyUnit::Copy(BlockFile& source, BlockFile& target, std::int64_t length,
         if (cloned == 0) break;
         if (!hash) {
             copied.bytes += cloned;
-            if (!progress(copied.bytes)) return {copied.bytes, true};
+            if (!progress(copied.bytes)) return {copied.bytes, 0, true};
             continue;
         }
         const std::int64_t end = PositionOf(target);
@@ -36,7 +36,7 @@ Copied CopyUnit::Copy(BlockFile& source, BlockFile& target, std::int64_t length,
             if (got == 0) break;
             hash->Add(block_.Bytes(), got);
             read += static_cast<std::int64_t>(got);
-            if (!progress(copied.bytes + read)) return {copied.bytes + read, true};
+            if (!progress(copied.bytes + read)) return {copied.bytes + read, 0, true};
         }
         MoveTo(target, end);
         copied.bytes += cloned;
@@ -48,7 +48,8 @@ Copied CopyUnit::Copy(BlockFile& source, BlockFile& target, std::int64_t length,
         if (hash) hash->Add(block_.Bytes(), got);
         block_.WriteTo(target, got);
         copied.bytes += static_cast<std::int64_t>(got);
-        if (!progress(copied.bytes)) return {copied.bytes, true};
+        copied.written += static_cast<std::int64_t>(got);
+        if (!progress(copied.bytes)) return {copied.bytes, copied.written, true};
     }
     return copied;
 }

@@ -13,6 +13,8 @@
 struct Copied {
     // The bytes now in the target.
     std::int64_t bytes = 0;
+    // Of those, the ones written as data, not cloned: what a flush of the target has to write.
+    std::int64_t written = 0;
     // True when the progress said stop; the target then holds a part that is of no use.
     bool stopped = false;
 };

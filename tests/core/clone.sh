@@ -82,6 +82,17 @@ run_on() {
         cmp "$mnt/set/data.bin" "$work/original" || fail "the join of $size K pieces is not the source"
         [ "$(ls "$mnt/set")" = data.bin ] || fail "left after the join of $size K pieces: $(ls "$mnt/set")"
     done
+
+    # A cloned join writes no data, so its flushes come only once a second, not once per 64 MiB:
+    # every flush but the last is at least a second after the one before.
+    head -c $((200 * 1024 * 1024)) /dev/urandom > "$work/original"
+    split_fresh 1024
+    rm "$mnt/set/data.bin" "$mnt/set/data.bin.split.sha256"
+    strace -f -qq -ttt -e trace=fsync,fdatasync -o "$work/flushes" "$bench" combine "$mnt/set/data.bin.001.split"
+    cmp "$mnt/set/data.bin" "$work/original" || fail "the join of 200 MiB is not the source"
+    awk '/ = 0$/ { t[n++] = ($1 ~ /^[0-9]+$/) ? $2 : $1 }
+         END { for (i = 1; i < n - 1; i++) if (t[i] - t[i - 1] < 0.95) bad = 1; exit !(n > 0 && !bad) }' \
+        "$work/flushes" || fail "a cloned join flushed for its bytes: $(cat "$work/flushes")"
     umount "$mnt"
     echo "clone ($fs): pieces and joins share the source's blocks; every byte checked"
 }
