@@ -27,11 +27,31 @@ void HashThread::Add(const void* bytes, std::size_t count)
     work_.notify_one();
 }
 
-Sha256Digest HashThread::Finish()
+void HashThread::EndPiece()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    WaitUntilIdle(lock);
-    return hash_.Finish();
+    // A piece that ends while the one before still waits for its last block: the thread is
+    // let finish that first.
+    if (ending_) WaitUntilIdle(lock);
+    if (pending_)
+        ending_ = true;
+    else
+        digests_.push_back(hash_.Finish());
+}
+
+Sha256Digest HashThread::TakeDigest()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return !digests_.empty(); });
+    const Sha256Digest digest = digests_.front();
+    digests_.pop_front();
+    return digest;
+}
+
+Sha256Digest HashThread::Finish()
+{
+    EndPiece();
+    return TakeDigest();
 }
 
 void HashThread::Run()
@@ -43,7 +63,8 @@ void HashThread::Run()
         lock.unlock();
         hash_.Add(bytes_, count_);
         lock.lock();
-        pending_ = false;
-        done_.notify_one();
+        if (ending_) digests_.push_back(hash_.Finish());
+        pending_ = ending_ = false;
+        done_.notify_all();
     }
 }

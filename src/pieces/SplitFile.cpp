@@ -122,9 +122,13 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
             }
             total += copied.bytes;
             CloseFile(piece);
-            facts.digests.push_back(hash.Finish());
+            // The digest of a piece is taken once the next has ended, so that the hash of each
+            // piece's last block goes on beside the copy of the next.
+            hash.EndPiece();
+            if (ordinal > 1) facts.digests.push_back(hash.TakeDigest());
             if (copied.bytes < pieceLength) break;
         }
+        if (ordinal > 0) facts.digests.push_back(hash.TakeDigest());
         CloseFile(source);
         // What was written, should the source have shrunk meanwhile.
         facts.length = total;

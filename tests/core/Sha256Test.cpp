@@ -1,7 +1,9 @@
+#include "pieces/HashThread.h"
 #include "pieces/Sha256.h"
 
 #include <gtest/gtest.h>
 #include <string>
+#include <vector>
 
 // The system's SHA-256 gives the published digests, whether the bytes come at once or in parts,
 // and starts afresh after each digest.
@@ -29,4 +31,43 @@ TEST(Sha256, PublishedDigests)
         }
         EXPECT_EQ(HexOf(hash.Finish()), c.digest);
     }
+}
+
+// On its own thread, piece after piece through two buffers that take turns, as the copy hands
+// them: each digest is taken only once the next piece has ended, and an empty piece right after
+// another still has its own digest, in order.
+TEST(HashThread, DigestsOfPiecesTakenOnceTheNextHasEnded)
+{
+    const struct {
+        std::string bytes;
+        const char* digest;
+    } pieces[] = {
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+    };
+    std::string buffers[2];
+    int turn = 0;
+    HashThread hash;
+    std::vector<std::string> digests;
+    for (const auto& piece : pieces) {
+        for (std::size_t at = 0; at < piece.bytes.size();) {
+            const std::size_t part = std::min<std::size_t>(piece.bytes.size() - at, 65536 + at % 4093);
+            turn = 1 - turn;
+            buffers[turn].assign(piece.bytes, at, part);
+            hash.Add(buffers[turn].data(), part);
+            at += part;
+        }
+        hash.EndPiece();
+        if (&piece != pieces) digests.push_back(HexOf(hash.TakeDigest()));
+    }
+    digests.push_back(HexOf(hash.TakeDigest()));
+    ASSERT_EQ(digests.size(), std::size(pieces));
+    for (std::size_t i = 0; i < digests.size(); ++i) EXPECT_EQ(digests[i], pieces[i].digest) << "piece " << i;
+    // With nothing waiting, a piece's digest at once.
+    hash.Add("abc", 3);
+    EXPECT_EQ(HexOf(hash.Finish()), pieces[2].digest);
 }
