@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -118,28 +119,53 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         unflushedBytes = 0;
         lastFlush = std::chrono::steady_clock::now();
     };
-    // Ends the join short of the piece it was copying: the output goes back to the pieces joined
-    // so far, on the disk, and one that this run created and that holds none goes.
+    // Ends the join short of the pieces not yet proven: the output goes back to the pieces
+    // joined so far, on the disk, and one that this run created and that holds none goes.
     const auto cutBack = [&] {
         CutFile(output, joined);
         flushAndRemove();
         CloseFile(output);
         if (created && joined == 0) RemoveFile(basePath);
     };
-    std::int64_t notWrittenBack = 0;
+    // A piece in the output whole and proven: it goes at the next flush, which comes once the
+    // batch is big or old enough.
+    const auto accept = [&](std::int32_t ordinal, const Copied& copied) {
+        joined += copied.bytes;
+        verified = ordinal;
+        unflushedBytes += copied.written;
+        if (unflushedBytes >= FlushBytes || std::chrono::steady_clock::now() - lastFlush >= FlushInterval)
+            flushAndRemove();
+    };
+    // The copy's block outlives the thread that hashes it.
     CopyUnit copy;
     std::optional<HashThread> hash;
     if (facts) hash.emplace();
+    // With a check file, a piece's digest is taken only once the next piece is in the output, so
+    // that the hash of its last block goes on beside the copy of the next: until then it waits,
+    // in the output, neither proven nor gone.
+    std::int32_t pending = 0;
+    Copied pendingCopied;
+    const auto provePending = [&] {
+        if (pending == 0) return;
+        const std::int32_t ordinal = std::exchange(pending, 0);
+        if (hash->TakeDigest() != facts->digests[ordinal - 1]) {
+            cutBack();
+            throw PieceDamaged(FileNamePart(set.NameOf(ordinal)));
+        }
+        accept(ordinal, pendingCopied);
+    };
+    std::int64_t notWrittenBack = 0;
     for (std::int32_t ordinal = flushed + 1; !set.Empty() && ordinal <= set.last; ++ordinal) {
         const std::string name = set.NameOf(ordinal);
         const std::int64_t length = set.LengthOf(ordinal);
-        BlockFile piece = OpenExisting(name);
+        BlockFile piece;
         receiver.OnPieceStarted(ordinal);
         std::int64_t reported = 0;
         Copied copied;
         // Asked for one byte more than the piece should hold, so that a piece that grew since
         // it was checked shows as changed.
         try {
+            piece = OpenExisting(name);
             copied = copy.Copy(piece, output, length + 1, hash ? &*hash : nullptr, [&](std::int64_t bytes) {
                 notWrittenBack += bytes - reported;
                 reported = bytes;
@@ -150,31 +176,36 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
                 return receiver.OnPieceProgress(bytes, length);
             });
         } catch (const Exception&) {
-            // A piece that cannot be written (a full disk) ends the join as a stop does, as far as
-            // the system lets it: what stays is found and finished by the next combine.
+            // A piece that cannot be opened or written (a full disk) ends the join as a stop
+            // does, as far as the system lets it: what stays is found and finished by the next
+            // combine.
             try {
+                provePending();
                 cutBack();
             } catch (const Exception&) {
             }
             throw;
         }
         if (copied.stopped) {
+            provePending();
             cutBack();
             return CombineResult::Stopped;
         }
         CloseFile(piece);
-        const bool changed = copied.bytes != length;
-        if (changed || (hash && hash->Finish() != facts->digests[ordinal - 1])) {
+        if (hash) hash->EndPiece();
+        provePending();
+        if (copied.bytes != length) {
             cutBack();
-            if (changed) throw PieceChanged(FileNamePart(name));
-            throw PieceDamaged(FileNamePart(name));
+            throw PieceChanged(FileNamePart(name));
         }
-        joined += copied.bytes;
-        verified = ordinal;
-        unflushedBytes += copied.written;
-        if (unflushedBytes >= FlushBytes || std::chrono::steady_clock::now() - lastFlush >= FlushInterval)
-            flushAndRemove();
+        if (hash) {
+            pending = ordinal;
+            pendingCopied = copied;
+        } else {
+            accept(ordinal, copied);
+        }
     }
+    provePending();
     flushAndRemove();
     CloseFile(output);
     // The check file goes last, once every piece it lists is in the output on the disk.

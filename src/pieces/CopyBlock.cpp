@@ -6,8 +6,9 @@
 
 std::size_t CopyBlock::ReadFrom(BlockFile& file, std::size_t count)
 {
-    current_ = 1 - current_;
-    return ReadBlock(file, bytes_[current_].get(), std::min(count, CopyBlockSize));
+    const std::size_t got = ReadBlock(file, bytes_[1 - current_].get(), std::min(count, CopyBlockSize));
+    if (got > 0) current_ = 1 - current_;
+    return got;
 }
 
 void WriteWhole(BlockFile& file, const char* bytes, std::size_t count)

@@ -26,7 +26,7 @@ public:
 
     // Reads up to count bytes (at most CopyBlockSize) from the file into the block. The block has
     // two buffers that take turns, so the bytes of the read before stay as they were while
-    // another thread hashes them.
+    // another thread hashes them; a read that brings nothing leaves the turn as it was.
     std::size_t ReadFrom(BlockFile& file, std::size_t count);
     // Writes the first count bytes of the block to the file, whole.
     void WriteTo(BlockFile& file, std::size_t count) { WriteWhole(file, Bytes(), count); }

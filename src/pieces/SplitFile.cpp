@@ -101,6 +101,7 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
     // Only the pieces this run has created are ever removed again.
     std::int32_t ordinal = 0, created = 0;
     try {
+        // The copy's block outlives the thread that hashes it.
         CopyUnit copy;
         HashThread hash;
         facts.digests.reserve(static_cast<std::size_t>(facts.count));
