@@ -1,5 +1,13 @@
 #include "HashThread.h"
 
+namespace {
+
+// A block this small is hashed where it comes from: waking the thread for it costs about as
+// much as its hash, and a set of small pieces is all such blocks.
+constexpr std::size_t HandOverBytes = 16 * 1024;
+
+}  // namespace
+
 HashThread::HashThread() : thread_([this] { Run(); }) {}
 
 HashThread::~HashThread()
@@ -21,6 +29,10 @@ void HashThread::Add(const void* bytes, std::size_t count)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     WaitUntilIdle(lock);
+    if (count < HandOverBytes) {
+        hash_.Add(bytes, count);
+        return;
+    }
     bytes_ = bytes;
     count_ = count;
     pending_ = true;

@@ -34,7 +34,7 @@ TEST(Sha256, PublishedDigests)
 }
 
 // On its own thread, piece after piece through two buffers that take turns, as the copy hands
-// them: each digest is taken only once the next piece has ended, and an empty piece right after
+// them, large and small blocks mixed: each digest is taken only once the next piece has ended, and an empty piece right after
 // another still has its own digest, in order.
 TEST(HashThread, DigestsOfPiecesTakenOnceTheNextHasEnded)
 {
@@ -55,7 +55,9 @@ TEST(HashThread, DigestsOfPiecesTakenOnceTheNextHasEnded)
     std::vector<std::string> digests;
     for (const auto& piece : pieces) {
         for (std::size_t at = 0; at < piece.bytes.size();) {
-            const std::size_t part = std::min<std::size_t>(piece.bytes.size() - at, 65536 + at % 4093);
+            // Large blocks, which the thread hashes, between small ones, which are hashed at once.
+            const std::size_t size = turn ? 65536 + at % 4093 : 1 + at % 4093;
+            const std::size_t part = std::min<std::size_t>(piece.bytes.size() - at, size);
             turn = 1 - turn;
             buffers[turn].assign(piece.bytes, at, part);
             hash.Add(buffers[turn].data(), part);
