@@ -8,14 +8,13 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length, bool readBack)
 {
     const int from = static_cast<int>(source.handle_), to = static_cast<int>(target.handle_);
+    const std::int64_t sourceAt = PositionOf(source), targetAt = PositionOf(target);
     struct stat info {};
-    const off_t sourceAt = ::lseek(from, 0, SEEK_CUR), targetAt = ::lseek(to, 0, SEEK_CUR);
-    if (::fstat(from, &info) != 0 || sourceAt < 0 || targetAt < 0 || info.st_blksize <= 0) return 0;
+    if (::fstat(from, &info) != 0 || info.st_blksize <= 0) return 0;
     // Both ranges start on a block; a part of a block is cloned only where it ends the source.
     const std::int64_t block = info.st_blksize;
     if (sourceAt % block != 0 || targetAt % block != 0 || sourceAt >= info.st_size) return 0;
@@ -34,7 +33,7 @@ std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t lengt
         throw FileStepFailure("write", errno, target.name_);
     }
     if (readBack) ::posix_fadvise(to, targetAt, cloned, POSIX_FADV_WILLNEED);
-    ::lseek(from, sourceAt + cloned, SEEK_SET);
-    ::lseek(to, targetAt + cloned, SEEK_SET);
+    MoveTo(source, sourceAt + cloned);
+    MoveTo(target, targetAt + cloned);
     return cloned;
 }

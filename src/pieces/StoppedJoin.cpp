@@ -53,8 +53,8 @@ bool NextBytesAre(BlockFile& file, const std::string& pieceName, std::int64_t le
 }
 
 // What every piece but the last holds, when only the last piece is left and no check file
-// tells: the file holds the pieces before the last whole, and perhaps the last one too (its copy done, its
-// delete not). Zero when the two readings are both possible, or neither is.
+// tells: the file holds the pieces before the last whole, and perhaps the last one too (its copy
+// done, its delete not). Zero when the two readings are both possible, or neither is.
 std::int64_t PieceLengthFromOutput(BlockFile& output, std::int64_t outputLength, const CheckedSet& set,
                                    std::string& buffer)
 {
