@@ -82,6 +82,7 @@ private:
     friend std::int64_t PositionOf(BlockFile& file);
     friend std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length, bool readBack);
     friend std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
+    friend std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std::size_t count);
     friend std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
     friend void StartWriteBack(BlockFile& file);
     friend void FlushFile(BlockFile& file);
@@ -108,6 +109,10 @@ void MoveTo(BlockFile& file, std::int64_t offset);
 std::int64_t PositionOf(BlockFile& file);
 // One read of up to count bytes; 0 at the end of the file.
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
+// One read of up to count bytes from offset; 0 at the end of the file. Elsewhere than on Windows
+// the place of the next read or write stays as it was, so another thread may read a part of the
+// file this way while this one goes on writing it.
+std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std::size_t count);
 // One write of up to count bytes; returns the count the system took.
 std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
 // Lets the system start writing what the file holds in memory to the disk, without waiting.

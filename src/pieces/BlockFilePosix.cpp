@@ -144,6 +144,15 @@ std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
     return static_cast<std::size_t>(got);
 }
 
+std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std::size_t count)
+{
+    ssize_t got;
+    do got = ::pread(static_cast<int>(file.handle_), buffer, count, static_cast<off_t>(offset));
+    while (got < 0 && errno == EINTR);
+    if (got < 0) RaiseLastError("read", file.name_);
+    return static_cast<std::size_t>(got);
+}
+
 std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
 {
     if (count == 0) return 0;

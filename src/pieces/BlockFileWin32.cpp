@@ -148,6 +148,20 @@ std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
     return got;
 }
 
+// A file opened for plain reads and writes moves its place past the bytes read this way too.
+std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std::size_t count)
+{
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
+    DWORD got = 0;
+    if (!ReadFile(Win32Handle(file.handle_), buffer, TransferCount(count), &got, &at)) {
+        if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+        RaiseLastError();
+    }
+    return got;
+}
+
 std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
 {
     DWORD put = 0;

@@ -104,6 +104,11 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     }
     receiver.OnPieceCount(set.count);
 
+    // The copy's block outlives the thread that hashes it; the output, which the thread reads
+    // back where a piece was cloned into it, outlives both.
+    CopyUnit copy;
+    std::optional<HashThread> hash;
+    if (facts) hash.emplace();
     // The pieces up to `flushed` are in the output on the disk and gone; those after it up to
     // `verified` are in the output whole and proven, and go at the next flush. A flush comes
     // once per FlushBytes written or FlushInterval, and at the end: a power cut at any moment
@@ -122,6 +127,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     // Ends the join short of the pieces not yet proven: the output goes back to the pieces
     // joined so far, on the disk, and one that this run created and that holds none goes.
     const auto cutBack = [&] {
+        if (hash) hash->Wait();
         CutFile(output, joined);
         flushAndRemove();
         CloseFile(output);
@@ -136,10 +142,6 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
         if (unflushedBytes >= FlushBytes || std::chrono::steady_clock::now() - lastFlush >= FlushInterval)
             flushAndRemove();
     };
-    // The copy's block outlives the thread that hashes it.
-    CopyUnit copy;
-    std::optional<HashThread> hash;
-    if (facts) hash.emplace();
     // With a check file, a piece's digest is taken only once the next piece is in the output, so
     // that the hash of its last block goes on beside the copy of the next: until then it waits,
     // in the output, neither proven nor gone.
@@ -148,7 +150,15 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     const auto provePending = [&] {
         if (pending == 0) return;
         const std::int32_t ordinal = std::exchange(pending, 0);
-        if (hash->TakeDigest() != facts->digests[ordinal - 1]) {
+        // Bytes of the output that could not be read back for the digest are not proven either.
+        bool proven = false;
+        try {
+            proven = hash->TakeDigest() == facts->digests[ordinal - 1];
+        } catch (const Exception&) {
+            cutBack();
+            throw;
+        }
+        if (!proven) {
             cutBack();
             throw PieceDamaged(FileNamePart(set.NameOf(ordinal)));
         }

@@ -27,7 +27,8 @@ public:
 
     // Puts the next length bytes of source, from its position, into target at its position, and
     // hands each of them to hash (when there is one) as it stands in the target: a cloned range
-    // is read back from the target for it, so the hash proves what the target holds. Fewer
+    // is read back from the target for it, on the hash's thread (HashThread::AddFrom), so the
+    // hash proves what the target holds. Fewer
     // bytes than length only when the source ends sooner, or when progress stops the copy.
     Copied Copy(BlockFile& source, BlockFile& target, std::int64_t length, HashThread* hash, const Progress& progress);
 

@@ -1,5 +1,10 @@
 #include "HashThread.h"
 
+#include "CopyBlock.h"
+
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // A block this small is hashed where it comes from: waking the thread for it costs about as
@@ -25,6 +30,11 @@ void HashThread::WaitUntilIdle(std::unique_lock<std::mutex>& lock)
     done_.wait(lock, [this] { return !pending_; });
 }
 
+void HashThread::PushDigest()
+{
+    digests_.push_back({hash_.Finish(), std::exchange(failure_, nullptr)});
+}
+
 void HashThread::Add(const void* bytes, std::size_t count)
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -34,6 +44,20 @@ void HashThread::Add(const void* bytes, std::size_t count)
         return;
     }
     bytes_ = bytes;
+    file_ = nullptr;
+    count_ = static_cast<std::int64_t>(count);
+    pending_ = true;
+    work_.notify_one();
+}
+
+void HashThread::AddFrom(BlockFile& file, std::int64_t offset, std::int64_t count)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitUntilIdle(lock);
+    // Only a join or a split whose file system clones reads back at all.
+    if (!readBack_) readBack_ = std::make_unique<char[]>(CopyBlockSize);
+    file_ = &file;
+    offset_ = offset;
     count_ = count;
     pending_ = true;
     work_.notify_one();
@@ -48,22 +72,53 @@ void HashThread::EndPiece()
     if (pending_)
         ending_ = true;
     else
-        digests_.push_back(hash_.Finish());
+        PushDigest();
 }
 
 Sha256Digest HashThread::TakeDigest()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     done_.wait(lock, [this] { return !digests_.empty(); });
-    const Sha256Digest digest = digests_.front();
+    const Digest taken = digests_.front();
     digests_.pop_front();
-    return digest;
+    if (taken.failure) std::rethrow_exception(taken.failure);
+    return taken.digest;
 }
 
 Sha256Digest HashThread::Finish()
 {
     EndPiece();
     return TakeDigest();
+}
+
+void HashThread::Wait()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    WaitUntilIdle(lock);
+}
+
+// Hashes what was handed. Runs on the thread without the lock: the handing side leaves these
+// members alone until the thread is idle again.
+void HashThread::Hash()
+{
+    if (!file_) {
+        hash_.Add(bytes_, static_cast<std::size_t>(count_));
+        return;
+    }
+    // After a failed read the piece's digest is of no use: the rest of it is not read.
+    if (failure_) return;
+    try {
+        for (std::int64_t read = 0; read < count_;) {
+            const auto block = static_cast<std::size_t>(std::min<std::int64_t>(count_ - read, CopyBlockSize));
+            const std::size_t got = ReadBlockAt(*file_, offset_ + read, readBack_.get(), block);
+            // A file cut meanwhile leaves the hash short, and so wrong.
+            if (got == 0) break;
+            hash_.Add(readBack_.get(), got);
+            read += static_cast<std::int64_t>(got);
+        }
+    } catch (...) {
+        failure_ = std::current_exception();
+    }
 }
 
 void HashThread::Run()
@@ -73,9 +128,9 @@ void HashThread::Run()
         work_.wait(lock, [this] { return pending_ || stopping_; });
         if (!pending_) return;
         lock.unlock();
-        hash_.Add(bytes_, count_);
+        Hash();
         lock.lock();
-        if (ending_) digests_.push_back(hash_.Finish());
+        if (ending_) PushDigest();
         pending_ = ending_ = false;
         done_.notify_all();
     }

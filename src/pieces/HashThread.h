@@ -3,11 +3,15 @@
 // copy and the hash, not of both.
 #pragma once
 
+#include "BlockFile.h"
 #include "Sha256.h"
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
+#include <exception>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +25,12 @@ public:
     // Hands the bytes to the thread, once it is done with the ones before, and returns at once:
     // they must stay as they are until the next Add returns, or the digest of their piece.
     void Add(const void* bytes, std::size_t count);
+    // Hands a range of the file to the thread, which reads it there and hashes it: what a clone
+    // put into the file, proven as the file holds it. Returns at once, so that the next range
+    // is cloned, and the system reads it from the disk, while this one is hashed. The file stays
+    // open, where it is, until the digest of its piece is taken or until Wait returns; a failed
+    // read raises from TakeDigest of the piece.
+    void AddFrom(BlockFile& file, std::int64_t offset, std::int64_t count);
     // Ends a piece: the bytes added since the piece before make one digest, which TakeDigest
     // gives once the thread is done with them. Returns at once, so that the copy of the next
     // piece goes on while the last block of this one is hashed.
@@ -29,18 +39,34 @@ public:
     Sha256Digest TakeDigest();
     // Ends a piece and waits for its digest, where no earlier digest waits to be taken.
     Sha256Digest Finish();
+    // Returns once the thread is done with everything handed to it: before a file handed to
+    // AddFrom is closed or cut without its digest.
+    void Wait();
 
 private:
+    struct Digest {
+        Sha256Digest digest;
+        // Why the digest is of no use: a range that could not be read.
+        std::exception_ptr failure;
+    };
+
     void Run();
+    void Hash();
     void WaitUntilIdle(std::unique_lock<std::mutex>& lock);
+    void PushDigest();
 
     Sha256 hash_;
     std::mutex mutex_;
     std::condition_variable work_, done_;
+    // Handed and not yet hashed: count_ bytes at bytes_, or when file_ is set, count_ bytes of
+    // file_ from offset_, read into readBack_.
     const void* bytes_ = nullptr;
-    std::size_t count_ = 0;
-    // pending_: bytes_ are handed and not yet hashed; ending_: the piece ends after them.
+    BlockFile* file_ = nullptr;
+    std::int64_t offset_ = 0, count_ = 0;
+    std::unique_ptr<char[]> readBack_;
+    // pending_: bytes are handed and not yet hashed; ending_: the piece ends after them.
     bool pending_ = false, ending_ = false, stopping_ = false;
-    std::deque<Sha256Digest> digests_;
+    std::exception_ptr failure_;
+    std::deque<Digest> digests_;
     std::thread thread_;
 };

@@ -101,8 +101,11 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
     // Only the pieces this run has created are ever removed again.
     std::int32_t ordinal = 0, created = 0;
     try {
-        // The copy's block outlives the thread that hashes it.
+        // The copy's block outlives the thread that hashes it, and so do the pieces the thread
+        // reads back, each in its place: the one in hand, and the one before it until its
+        // digest is taken.
         CopyUnit copy;
+        BlockFile pieces[2];
         HashThread hash;
         facts.digests.reserve(static_cast<std::size_t>(facts.count));
         std::int64_t total = 0;
@@ -111,25 +114,33 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
         while (total < facts.length && FactsOf(source).length > total) {
             const std::int64_t pieceLength = std::min(facts.pieceLength, facts.length - total);
             ++ordinal;
-            BlockFile piece = CreatePiece(MakePieceName(sourcePath, ordinal), sourcePath, sourceFacts);
+            BlockFile& piece = pieces[ordinal % 2];
+            piece = CreatePiece(MakePieceName(sourcePath, ordinal), sourcePath, sourceFacts);
             created = ordinal;
             const Copied copied = copy.Copy(source, piece, pieceLength, &hash, [&](std::int64_t bytes) {
                 return receiver.OnSplitProgress(total + bytes, facts.length);
             });
             if (copied.stopped) {
-                piece = BlockFile();
+                hash.Wait();
+                pieces[0] = BlockFile();
+                pieces[1] = BlockFile();
                 RemovePieces(sourcePath, created);
                 return false;
             }
             total += copied.bytes;
-            CloseFile(piece);
             // The digest of a piece is taken once the next has ended, so that the hash of each
             // piece's last block goes on beside the copy of the next.
             hash.EndPiece();
-            if (ordinal > 1) facts.digests.push_back(hash.TakeDigest());
+            if (ordinal > 1) {
+                facts.digests.push_back(hash.TakeDigest());
+                CloseFile(pieces[(ordinal - 1) % 2]);
+            }
             if (copied.bytes < pieceLength) break;
         }
-        if (ordinal > 0) facts.digests.push_back(hash.TakeDigest());
+        if (ordinal > 0) {
+            facts.digests.push_back(hash.TakeDigest());
+            CloseFile(pieces[ordinal % 2]);
+        }
         CloseFile(source);
         // What was written, should the source have shrunk meanwhile.
         facts.length = total;

@@ -3,6 +3,7 @@
 #include "failures/Failures.h"
 #include "pieces/BlockFile.h"
 #include "pieces/FileNameHandler.h"
+#include "pieces/HashThread.h"
 #include "pieces/PieceSet.h"
 #include "pieces/PosixErrors.h"
 #include "pieces/SplitFile.h"
@@ -298,6 +299,29 @@ TEST(PosixFiles, SplitNamesFailedStepAndFile)
         }
     }
     EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
+}
+
+// A range the hash thread cannot read back fails the digest of its piece with the system's
+// failure, naming the file; the piece after it is hashed as if nothing had happened.
+TEST(PosixFiles, RangeNotReadBackFailsItsDigest)
+{
+    TempFolder folder;
+    const std::string fifo = folder / "fifo";
+    MakeFifo(fifo);
+    BlockFile unreadable = OpenExisting(fifo);
+    HashThread hash;
+    hash.AddFrom(unreadable, 0, 4096);
+    hash.EndPiece();
+    hash.Add("abc", 3);
+    hash.EndPiece();
+    std::string message;
+    try {
+        hash.TakeDigest();
+    } catch (const EInOutError& failure) {
+        message = failure.Message();
+    }
+    EXPECT_EQ(message, "Cannot read “fifo”: Illegal seek");
+    EXPECT_EQ(HexOf(hash.TakeDigest()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 
 // Running out of file handles is "too many open files".

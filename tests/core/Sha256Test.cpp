@@ -1,6 +1,8 @@
 #include "pieces/HashThread.h"
 #include "pieces/Sha256.h"
 
+#include "TestFiles.h"
+
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -72,4 +74,37 @@ TEST(HashThread, DigestsOfPiecesTakenOnceTheNextHasEnded)
     // With nothing waiting, a piece's digest at once.
     hash.Add("abc", 3);
     EXPECT_EQ(HexOf(hash.Finish()), pieces[2].digest);
+}
+
+// Ranges of a file that the thread reads back itself, as after a clone, between blocks handed
+// in memory: each piece's digest is that of its bytes in order, however they came, taken once
+// the next piece has ended. The ranges run over more than one block of the copy.
+TEST(HashThread, RangesReadBackFromTheFile)
+{
+    TempFolder folder;
+    const std::string name = folder / "cloned";
+    const std::string bytes = PatternBytes(3 * 1024 * 1024 + 5, 7);
+    WriteWholeFile(name, bytes);
+    BlockFile file = OpenExisting(name);
+    const auto digestOf = [](const std::string& piece) {
+        Sha256 hash;
+        hash.Add(piece.data(), piece.size());
+        return HexOf(hash.Finish());
+    };
+    const std::size_t half = bytes.size() / 2;
+    HashThread hash;
+    std::vector<std::string> digests;
+    // The first half in one range; then a small and a large block in memory around a range.
+    hash.AddFrom(file, 0, static_cast<std::int64_t>(half));
+    hash.EndPiece();
+    const std::string small = bytes.substr(half, 3), large = bytes.substr(half + 1003, 200000);
+    hash.Add(small.data(), small.size());
+    hash.AddFrom(file, static_cast<std::int64_t>(half + 3), 1000);
+    hash.Add(large.data(), large.size());
+    hash.AddFrom(file, static_cast<std::int64_t>(half + 201003), static_cast<std::int64_t>(bytes.size() - half - 201003));
+    hash.EndPiece();
+    digests.push_back(HexOf(hash.TakeDigest()));
+    digests.push_back(HexOf(hash.TakeDigest()));
+    EXPECT_EQ(digests[0], digestOf(bytes.substr(0, half)));
+    EXPECT_EQ(digests[1], digestOf(bytes.substr(half)));
 }
