@@ -53,6 +53,12 @@ EConvertError PieceSizeOutOfRange(const std::string& text, int minK, int maxK)
                          std::to_string(maxK) + " K");
 }
 
+EConvertError TooManyPieces(const std::string& text, std::int64_t minK)
+{
+    return EConvertError("'" + Quoted(text) + "' is too small a piece size for this file: enter at least " +
+                         std::to_string(minK) + " K");
+}
+
 ERegistryException InvalidDataType(const std::string& valueName)
 {
     return ERegistryException("Invalid data type for '" + valueName + "'");

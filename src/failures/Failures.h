@@ -57,6 +57,8 @@ std::string InOutErrorMessage(std::uint32_t code);
 EConvertError NotAnInteger(const std::string& text);
 // A whole number that lies outside the piece sizes Tesselo can cut.
 EConvertError PieceSizeOutOfRange(const std::string& text, int minK, int maxK);
+// A piece size that would cut the source into more pieces than an ordinal can count.
+EConvertError TooManyPieces(const std::string& text, std::int64_t minK);
 
 ERegistryException InvalidDataType(const std::string& valueName);
 ERegistryException FailedToGetData(const std::string& valueName);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -77,7 +78,13 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
     CheckFacts facts;
     facts.length = sourceFacts.length;
     facts.pieceLength = MaxPieceBytes(sizeText);
-    facts.count = static_cast<std::int32_t>((facts.length + facts.pieceLength - 1) / facts.pieceLength);
+    // Ordinals are 32-bit: a source of more than 2 TiB needs pieces of more than 1 K.
+    const std::int64_t count = (facts.length + facts.pieceLength - 1) / facts.pieceLength;
+    if (count > std::numeric_limits<std::int32_t>::max()) {
+        const std::int64_t mostBytes = std::int64_t{std::numeric_limits<std::int32_t>::max()} * 1024;
+        throw TooManyPieces(sizeText, (facts.length + mostBytes - 1) / mostBytes);
+    }
+    facts.count = static_cast<std::int32_t>(count);
     // Names grow with the ordinal: when the last piece's name fits, every piece's does. The
     // check file's name must fit too (the name it is written under first is shorter).
     if (facts.count > 0 && (!NameFitsSystem(MakePieceName(sourcePath, facts.count)) ||

@@ -301,6 +301,28 @@ TEST(PosixFiles, SplitNamesFailedStepAndFile)
     EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
 }
 
+// A source of more than 2 TiB in pieces of 1 K would need more pieces than an ordinal counts:
+// the split refuses the size, naming the smallest it can cut, before it writes anything. A
+// sparse source takes no room on the disk.
+TEST(PosixFiles, SizeTooSmallForTheOrdinalsRefused)
+{
+    TempFolder folder;
+    const std::string source = folder / "huge.img";
+    const off_t mostPieces = 2147483647;
+    WriteWholeFile(source, "");
+    ASSERT_EQ(::truncate(source.c_str(), mostPieces * 1024 + 1), 0);
+    std::string message;
+    try {
+        SplitReceiver toTheEnd;
+        SplitFile(source, "1", toTheEnd);
+    } catch (const EConvertError& failure) {
+        message = failure.what();
+    }
+    EXPECT_EQ(message, "'1' is too small a piece size for this file: enter at least 2 K");
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"huge.img"});
+    EXPECT_EQ(SizeOf(source), mostPieces * 1024 + 1);
+}
+
 // A range the hash thread cannot read back fails the digest of its piece with the system's
 // failure, naming the file; the piece after it is hashed as if nothing had happened.
 TEST(PosixFiles, RangeNotReadBackFailsItsDigest)
