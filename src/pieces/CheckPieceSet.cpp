@@ -10,14 +10,15 @@
 
 namespace {
 
-// What the piece really is, read from the piece opened for reading.
-FileFacts OpenedFacts(const std::string& name)
+// What the piece is: as its name shows it, or read from the piece opened for reading.
+FileFacts PieceFacts(const std::string& name, PieceLook look)
 {
     const FileFacts found = LookUpFile(name);
     // Gone since it was listed (here or at the open below): another run has just joined it.
     if (found.kind == FileKind::Missing) throw IncompletePieceSet(FileNamePart(name));
     if (found.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
     if (found.kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
+    if (look == PieceLook::ByName) return found;
     BlockFile piece;
     try {
         piece = OpenExisting(name);
@@ -33,7 +34,8 @@ FileFacts OpenedFacts(const std::string& name)
 
 }  // namespace
 
-CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, const std::optional<CheckFacts>& facts)
+CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, const std::optional<CheckFacts>& facts,
+                         PieceLook look)
 {
     // The folder is read, not just the next names, so that a piece beyond any gap is found.
     const std::vector<std::int32_t> there = PieceOrdinalsThere(basePath);
@@ -66,7 +68,7 @@ CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, c
     std::int64_t firstLength = 0;
     for (std::int32_t ordinal = set.first; ordinal <= set.last; ++ordinal) {
         const std::string name = set.NameOf(ordinal);
-        const FileFacts found = OpenedFacts(name);
+        const FileFacts found = PieceFacts(name, look);
         if (found.names > 1) {
             const auto [known, isNew] = shared.emplace(found.identity, name);
             if (!isNew) throw SameFile(FileNamePart(name), FileNamePart(known->second));

@@ -28,11 +28,23 @@ struct CheckedSet {
     std::string NameOf(std::int32_t ordinal) const { return MakePieceName(basePath, ordinal); }
 };
 
+// How the check knows each piece.
+enum class PieceLook {
+    // As its name shows it, without opening it: before the output is created or touched, so
+    // that a set that plainly cannot be joined is refused with every file as it was, at the
+    // cost of one look per piece.
+    ByName,
+    // Opened for reading, as the join will open it: once the set is locked.
+    Opened,
+};
+
 // The pieces of the set under basePath, once the whole set has been found fit to be joined into
 // the file target (as it stands now, or missing): no gap among the pieces there, and no piece of
 // the set beyond one; every piece but the last as long as the others, the last not longer and
-// not empty; each a regular file that can be opened for reading; no two names for one file among
-// the pieces and the target. With the facts of a check file: every piece it lists from the first
-// one there to the last there, no piece it does not list, each of the length it gives. Raises a
-// failure that names the file at fault otherwise. Opens nothing but the pieces, for reading.
-CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, const std::optional<CheckFacts>& facts);
+// not empty; each a regular file (with PieceLook::Opened, one that can be opened for reading); no
+// two names for one file among the pieces and the target. With the facts of a check file: every
+// piece it lists from the first one there to the last there, no piece it does not list, each of
+// the length it gives. Raises a failure that names the file at fault otherwise. Opens nothing but
+// the pieces, for reading.
+CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, const std::optional<CheckFacts>& facts,
+                         PieceLook look);

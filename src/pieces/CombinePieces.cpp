@@ -58,7 +58,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     if (facts && !facts->Finished()) throw SplitUnfinished(FileNamePart(basePath));
     const FileFacts found = LookUpFile(basePath);
     const std::string firstPiece = FileNamePart(MakePieceName(basePath, 1));
-    CheckedSet set = CheckPieceSet(basePath, found, facts);
+    CheckedSet set = CheckPieceSet(basePath, found, facts, PieceLook::ByName);
     // With no piece there, only a check file and the file it proves whole may be left.
     if (set.Empty() && !(facts && found.kind == FileKind::Regular)) throw PieceNotThere(FileNamePart(fullPath));
     if (Continues(set, facts) && found.kind == FileKind::Missing) throw IncompletePieceSet(firstPiece);
@@ -72,7 +72,7 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     // and lost to this one: it is this run's own, as if it had created it.
     if (!created && found.kind == FileKind::Missing && FactsOf(output).length == 0) created = true;
     try {
-        set = CheckPieceSet(basePath, FactsOf(output), facts);
+        set = CheckPieceSet(basePath, FactsOf(output), facts, PieceLook::Opened);
         if (created && Continues(set, facts) && !set.Empty()) throw IncompletePieceSet(firstPiece);
         if (set.Empty() && created) throw PieceNotThere(FileNamePart(fullPath));
     } catch (...) {

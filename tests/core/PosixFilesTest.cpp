@@ -486,3 +486,37 @@ TEST(PosixFiles, PlantedLinkLeavesAnotherUsersFileUnread)
     EXPECT_EQ(ReadWholeFile(base), joined);
     EXPECT_EQ(FolderSnapshot(home.Path()), homeBefore);
 }
+
+// A piece that the user who runs the combine may not read is refused before the join begins:
+// no output is left, and every piece is as it was. Once it may be read, the same run joins.
+TEST(PosixFiles, UnreadablePieceRefusedWithEveryFileAsItWas)
+{
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the combine as another user";
+    constexpr const char* User = "65534";
+    TempFolder shared;
+    ::chmod(shared.Path().c_str(), 0777);
+    const std::string base = shared / "o";
+    std::string joined;
+    for (int k = 1; k <= 3; ++k) {
+        const std::string bytes = PatternBytes(26, static_cast<std::uint32_t>(k));
+        WriteWholeFile(MakePieceName(base, k), bytes);
+        joined += bytes;
+        // Piece 2 stays root's own, readable by no one else.
+        if (k != 2 && ::chown(MakePieceName(base, k).c_str(), 65534, 65534) != 0) ADD_FAILURE() << "chown " << k;
+    }
+    ::chmod(MakePieceName(base, 2).c_str(), 0600);
+
+    const auto before = FolderSnapshot(shared.Path());
+    const auto combine = [&] {
+        ChildProcess run("/usr/bin/setpriv", {"--reuid", User, "--regid", User, "--clear-groups", CORE_RUN, "combine",
+                                              MakePieceName(base, 1)});
+        return run.Wait();
+    };
+    EXPECT_EQ(combine(), 1);
+    EXPECT_EQ(FolderSnapshot(shared.Path()), before);
+    EXPECT_FALSE(PieceExists(base));
+
+    ::chmod(MakePieceName(base, 2).c_str(), 0644);
+    EXPECT_EQ(combine(), 0);
+    EXPECT_EQ(ReadWholeFile(base), joined);
+}
