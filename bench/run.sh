@@ -11,6 +11,10 @@
 #                                       -sha256, split -b, the durable cat peer and Tesselo's split
 #                                       and combines; whether a split's pieces share the source's
 #                                       extents; the peak memory at 64 MiB, 4 GiB and 256,000 pieces
+#   bash bench/run.sh readback          on btrfs and XFS (root only): the split and the combine
+#                                       with the tree's read-back of cloned ranges, beside builds
+#                                       that read back every range on the copy's thread or every
+#                                       range on the hash thread, and openssl dgst -sha256
 #   bash bench/run.sh blocks SIZE...    split and combine built with each CopyBlockSize
 #                                       (in bytes), side by side with cp in one hyperfine run
 #   bash bench/run.sh terminal          tesselo split and combine in a terminal, side by side
@@ -529,6 +533,66 @@ fs_mode() {
     echo "(the timings took $((timed - started)) s, the peak memory $((SECONDS - timed)) s)"
 }
 
+# Where a cloned range is read back for its hash (bash bench/run.sh readback), on btrfs and XFS:
+# the tree as it is (a range of up to HandOverRange read back by the hash thread, a longer one
+# by the copy a block at a time), beside the two variants that read back every range the one way
+# or the other, for pieces of 1440 K and of 100 MiB; one hyperfine run per file system and
+# piece size, so the ratios come from the same minutes.
+readback_mode() {
+    local bench=$build/bench/TesseloBench copying threaded fs piece_k
+    build_bench
+    copying=$(variant_driver readback-copying src/pieces/CopyUnit.cpp \
+        's/^constexpr std::int64_t HandOverRange = .*;$/constexpr std::int64_t HandOverRange = 0;/')
+    threaded=$(variant_driver readback-threaded src/pieces/CopyUnit.cpp \
+        's/^constexpr std::int64_t HandOverRange = .*;$/constexpr std::int64_t HandOverRange = CloneStep;/')
+    mkdir -p "$results"
+    for fs in ${FILESYSTEMS:-btrfs xfs}; do
+        local refused
+        refused=$(image_refused "$fs")
+        if [ -n "$refused" ]; then
+            echo "$refused"
+            continue
+        fi
+        mount_image "$fs" $((3 * ${SOURCE_MIB:-1024} + 1024))
+        cd "$images/$fs"
+        head -c "${SOURCE_MIB:-1024}M" /dev/urandom > src.bin
+        sync -f .
+        for piece_k in 1440 102400; do
+            local clean='rm -rf out; mkdir out; sync -f .' set
+            rm -rf made
+            mkdir made
+            ln src.bin made/set.bin
+            "$bench" split made/set.bin "$piece_k"
+            rm made/set.bin
+            set="$clean; cp -r --reflink=never made out/join; sync -f ."
+            echo
+            echo "== $fs, pieces of $piece_k K, ${RUNS:-5} runs"
+            hyperfine --style basic --warmup "${WARMUP:-1}" --runs "${RUNS:-5}" \
+                --export-json "$results/readback-$fs-${piece_k}K.json" \
+                -n 'openssl dgst -sha256' --prepare "$clean" 'openssl dgst -sha256 src.bin' \
+                -n 'split, as built' --prepare "$clean; ln src.bin out/src.bin" "$bench split out/src.bin $piece_k" \
+                -n 'split, read back by the copy' --prepare "$clean; ln src.bin out/src.bin" "$copying split out/src.bin $piece_k" \
+                -n 'split, read back by the hash thread' --prepare "$clean; ln src.bin out/src.bin" "$threaded split out/src.bin $piece_k" \
+                -n 'combine, as built' --prepare "$set" "$bench combine out/join/set.bin.001.split" \
+                -n 'combine, read back by the copy' --prepare "$set" "$copying combine out/join/set.bin.001.split" \
+                -n 'combine, read back by the hash thread' --prepare "$set" "$threaded combine out/join/set.bin.001.split"
+            python3 - "$results/readback-$fs-${piece_k}K.json" <<'PY' | tee -a "$results/readback.md"
+import json, sys
+results = json.load(open(sys.argv[1]))["results"]
+dgst = next(r["median"] for r in results if r["command"] == "openssl dgst -sha256")
+print(f"\n{sys.argv[1].rsplit('/', 1)[1]}:\n")
+print("| command                               | median (s) | min (s) | x dgst |")
+print("|---------------------------------------|-----------:|--------:|-------:|")
+for r in results:
+    print(f"| {r['command']:<37} | {r['median']:>10.3f} | {r['min']:>7.3f} | {r['median'] / dgst:>6.2f} |")
+PY
+            rm -rf made out
+        done
+        cd "$root"
+        release_image "$fs"
+    done
+}
+
 if [ "${1:-}" = check ]; then
     check
 elif [ "${1:-}" = blocks ]; then
@@ -538,6 +602,8 @@ elif [ "${1:-}" = terminal ]; then
     terminal
 elif [ "${1:-}" = fs ]; then
     fs_mode
+elif [ "${1:-}" = readback ]; then
+    readback_mode
 else
     build_bench
     timings
