@@ -40,13 +40,21 @@ started() {  # CAPTION
 }
 # Checks that the program was started on the file with this switch, presses the keys in its
 # window and waits for it to end. Without a window, shows what the file manager's runner said.
+# The Combine window shows while the pieces are joined, and its OK button takes the key only
+# once the join is done: there the key is pressed again each second until the program ends.
 expect_run() {  # CAPTION SWITCH FILE KEY...
-    local run window
+    local run window tick
     run=$(started "$1") || { fail "no \"$1\" window for $2 $3"; cat "$work/actions.log"; return; }
     window=${run%%$'\n'*}
     [ "${run#*$'\n'}" = "$2"$'\n'"$3" ] || fail "started as: ${run#*$'\n'}"
     xdotool windowfocus --sync "$window" key "${@:4}"
-    for _ in $(seq 100); do [ -n "$(ours)" ] || return 0; sleep 0.1; done
+    for tick in $(seq 100); do
+        [ -n "$(ours)" ] || return 0
+        if [ "$1" = Combine ] && [ $((tick % 10)) -eq 0 ]; then
+            xdotool windowfocus --sync "$window" key "${@:4}" 2> /dev/null || true
+        fi
+        sleep 0.1
+    done
     fail "the program on $3 did not end"
 }
 expect_none() {  # WHAT

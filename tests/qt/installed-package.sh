@@ -38,15 +38,23 @@ mkdir -p "$work/files.d"
 head -c 5000 /dev/urandom > "$work/original"
 cp "$work/original" "$work/files.d/report.doc"
 
-# Waits for the window with this caption, presses the keys in it, waits for its program.
+# Waits for the window with this caption, presses the keys in it, waits for its program. The
+# Combine window shows while the pieces are joined, and its OK button takes the key only once
+# the join is done: there the key is pressed again each second until the program ends.
 answer() {  # CAPTION KEY...
-    local window pid
+    local window pid tick
     window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -1)
     [ -n "$window" ] || { fail "no window \"$1\""; return; }
     pid=$(xdotool getwindowpid "$window")
     [ "$(readlink "/proc/$pid/exe")" = /usr/bin/tesselo ] || fail "\"$1\" is not the installed program's"
     xdotool windowfocus --sync "$window" key "${@:2}"
-    for _ in $(seq 100); do kill -0 "$pid" 2> /dev/null || return 0; sleep 0.1; done
+    for tick in $(seq 100); do
+        kill -0 "$pid" 2> /dev/null || return 0
+        if [ "$1" = Combine ] && [ $((tick % 10)) -eq 0 ]; then
+            xdotool windowfocus --sync "$window" key "${@:2}" 2> /dev/null || true
+        fi
+        sleep 0.1
+    done
     fail "the program of \"$1\" did not end"
 }
 
