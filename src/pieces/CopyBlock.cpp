@@ -6,7 +6,7 @@
 
 std::size_t CopyBlock::ReadFrom(BlockFile& file, std::size_t count)
 {
-    const std::size_t got = ReadBlock(file, bytes_[1 - current_].get(), std::min(count, CopyBlockSize));
+    const std::size_t got = ReadBlock(file, bytes_[1 - current_].Bytes(), std::min(count, CopyBlockSize));
     if (got > 0) current_ = 1 - current_;
     return got;
 }

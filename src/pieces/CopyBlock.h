@@ -16,13 +16,23 @@ constexpr std::size_t CopyBlockSize = 1024 * 1024;
 // error raises EInOutError with ShortWriteCode.
 void WriteWhole(BlockFile& file, const char* bytes, std::size_t count);
 
+// A buffer of CopyBlockSize bytes on a page boundary: the system copies to and from such a
+// buffer at twice the speed.
+class BlockBuffer {
+public:
+    BlockBuffer() : bytes_(static_cast<char*>(::operator new[](CopyBlockSize, Alignment))) {}
+    char* Bytes() const { return bytes_.get(); }
+
+private:
+    static constexpr std::align_val_t Alignment{4096};
+    struct AlignedDelete {
+        void operator()(char* bytes) const { ::operator delete[](bytes, Alignment); }
+    };
+    std::unique_ptr<char[], AlignedDelete> bytes_;
+};
+
 class CopyBlock {
 public:
-    CopyBlock()
-        : bytes_{Buffer(static_cast<char*>(::operator new[](CopyBlockSize, BlockAlignment))),
-                 Buffer(static_cast<char*>(::operator new[](CopyBlockSize, BlockAlignment)))}
-    {
-    }
 
     // Reads up to count bytes (at most CopyBlockSize) from the file into the block. The block has
     // two buffers that take turns, so the bytes of the read before stay as they were while
@@ -31,15 +41,9 @@ public:
     // Writes the first count bytes of the block to the file, whole.
     void WriteTo(BlockFile& file, std::size_t count) { WriteWhole(file, Bytes(), count); }
     // The bytes the last read brought.
-    const char* Bytes() const { return bytes_[current_].get(); }
+    const char* Bytes() const { return bytes_[current_].Bytes(); }
 
 private:
-    // On a page boundary: the system copies to and from such a buffer at twice the speed.
-    static constexpr std::align_val_t BlockAlignment{4096};
-    struct AlignedDelete {
-        void operator()(char* bytes) const { ::operator delete[](bytes, BlockAlignment); }
-    };
-    using Buffer = std::unique_ptr<char[], AlignedDelete>;
-    Buffer bytes_[2];
+    BlockBuffer bytes_[2];
     int current_ = 0;
 };

@@ -1,7 +1,5 @@
 #include "HashThread.h"
 
-#include "CopyBlock.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -55,7 +53,7 @@ void HashThread::AddFrom(BlockFile& file, std::int64_t offset, std::int64_t coun
     std::unique_lock<std::mutex> lock(mutex_);
     WaitUntilIdle(lock);
     // Only a join or a split whose file system clones reads back at all.
-    if (!readBack_) readBack_ = std::make_unique<char[]>(CopyBlockSize);
+    if (!readBack_) readBack_.emplace();
     file_ = &file;
     offset_ = offset;
     count_ = count;
@@ -85,12 +83,6 @@ Sha256Digest HashThread::TakeDigest()
     return taken.digest;
 }
 
-Sha256Digest HashThread::Finish()
-{
-    EndPiece();
-    return TakeDigest();
-}
-
 void HashThread::Wait()
 {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -110,10 +102,10 @@ void HashThread::Hash()
     try {
         for (std::int64_t read = 0; read < count_;) {
             const auto block = static_cast<std::size_t>(std::min<std::int64_t>(count_ - read, CopyBlockSize));
-            const std::size_t got = ReadBlockAt(*file_, offset_ + read, readBack_.get(), block);
+            const std::size_t got = ReadBlockAt(*file_, offset_ + read, readBack_->Bytes(), block);
             // A file cut meanwhile leaves the hash short, and so wrong.
             if (got == 0) break;
-            hash_.Add(readBack_.get(), got);
+            hash_.Add(readBack_->Bytes(), got);
             read += static_cast<std::int64_t>(got);
         }
     } catch (...) {

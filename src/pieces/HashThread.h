@@ -4,6 +4,7 @@
 #pragma once
 
 #include "BlockFile.h"
+#include "CopyBlock.h"
 #include "Sha256.h"
 
 #include <condition_variable>
@@ -11,8 +12,8 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class HashThread {
@@ -37,8 +38,6 @@ public:
     void EndPiece();
     // The digest of the earliest ended piece not yet taken, once the thread has it.
     Sha256Digest TakeDigest();
-    // Ends a piece and waits for its digest, where no earlier digest waits to be taken.
-    Sha256Digest Finish();
     // Returns once the thread is done with everything handed to it: before a file handed to
     // AddFrom is closed or cut without its digest.
     void Wait();
@@ -63,7 +62,7 @@ private:
     const void* bytes_ = nullptr;
     BlockFile* file_ = nullptr;
     std::int64_t offset_ = 0, count_ = 0;
-    std::unique_ptr<char[]> readBack_;
+    std::optional<BlockBuffer> readBack_;
     // pending_: bytes are handed and not yet hashed; ending_: the piece ends after them.
     bool pending_ = false, ending_ = false, stopping_ = false;
     std::exception_ptr failure_;

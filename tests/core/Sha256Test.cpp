@@ -73,7 +73,8 @@ TEST(HashThread, DigestsOfPiecesTakenOnceTheNextHasEnded)
     for (std::size_t i = 0; i < digests.size(); ++i) EXPECT_EQ(digests[i], pieces[i].digest) << "piece " << i;
     // With nothing waiting, a piece's digest at once.
     hash.Add("abc", 3);
-    EXPECT_EQ(HexOf(hash.Finish()), pieces[2].digest);
+    hash.EndPiece();
+    EXPECT_EQ(HexOf(hash.TakeDigest()), pieces[2].digest);
 }
 
 // Ranges of a file that the thread reads back itself, as after a clone, between blocks handed
