@@ -28,7 +28,9 @@ start)
         wineserver -w
     fi
     # -displayfd: Xvfb takes the first free display and writes its number once it is ready.
-    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp \
+    # -noreset: a server that resets when its last client leaves refuses one that connects
+    # during the reset.
+    setsid Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset \
         3>"$dir/display" >"$dir/xvfb.log" 2>&1 </dev/null &
     echo $! >"$dir/pid"
     for _ in $(seq 300); do
