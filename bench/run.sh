@@ -75,17 +75,18 @@ describe_machine() {
 }
 
 # Prints the hyperfine JSON export as a table, with each command's median and fastest run also
-# as ratios to those of cp (the mean is shown but not compared: a few slow runs move it most).
-print_ratios() {
-    python3 - "$1" <<'EOF'
+# as ratios to those of cp, or of the reference command given (the mean is shown but not
+# compared: a few slow runs move it most).
+print_ratios() {  # JSON [REFERENCE COMMAND [ITS SHORT NAME]]
+    python3 - "$1" "${2:-cp}" "${3:-cp}" <<'EOF'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
-cp = next(r for r in results if r["command"] == "cp")
-print("| command                        |  mean ± σ (s) | median (s) | min (s) | x cp (median) | x cp (min) |")
+ref, name = next(r for r in results if r["command"] == sys.argv[2]), sys.argv[3]
+print(f"| command                        |  mean ± σ (s) | median (s) | min (s) | {f'x {name} (median)':>13} | {f'x {name} (min)':>10} |")
 print("|--------------------------------|--------------:|-----------:|--------:|--------------:|-----------:|")
 for r in results:
     print(f"| {r['command']:<30} | {r['mean']:.3f} ± {r['stddev'] or 0:.3f} | {r['median']:>10.3f} | {r['min']:>7.3f} "
-          f"| {r['median'] / cp['median']:>13.2f} | {r['min'] / cp['min']:>10.2f} |")
+          f"| {r['median'] / ref['median']:>13.2f} | {r['min'] / ref['min']:>10.2f} |")
 EOF
 }
 
@@ -576,16 +577,9 @@ readback_mode() {
                 -n 'combine, as built' --prepare "$set" "$bench combine out/join/set.bin.001.split" \
                 -n 'combine, read back by the copy' --prepare "$set" "$copying combine out/join/set.bin.001.split" \
                 -n 'combine, read back by the hash thread' --prepare "$set" "$threaded combine out/join/set.bin.001.split"
-            python3 - "$results/readback-$fs-${piece_k}K.json" <<'PY' | tee -a "$results/readback.md"
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-dgst = next(r["median"] for r in results if r["command"] == "openssl dgst -sha256")
-print(f"\n{sys.argv[1].rsplit('/', 1)[1]}:\n")
-print("| command                               | median (s) | min (s) | x dgst |")
-print("|---------------------------------------|-----------:|--------:|-------:|")
-for r in results:
-    print(f"| {r['command']:<37} | {r['median']:>10.3f} | {r['min']:>7.3f} | {r['median'] / dgst:>6.2f} |")
-PY
+            printf '\nreadback-%s-%sK.json:\n\n' "$fs" "$piece_k" | tee -a "$results/readback.md"
+            print_ratios "$results/readback-$fs-${piece_k}K.json" 'openssl dgst -sha256' dgst |
+                tee -a "$results/readback.md"
             rm -rf made out
         done
         cd "$root"
