@@ -4,10 +4,10 @@
 //   TesseloBench copy FILE OUT BLOCK OFFSET
 //   TesseloBench block-size
 #include "failures/Failures.h"
-#include "pieces/BlockFile.h"
-#include "pieces/CombinePieces.h"
-#include "pieces/CopyBlock.h"
-#include "pieces/SplitFile.h"
+#include "files/BlockFile.h"
+#include "jobs/CombinePieces.h"
+#include "files/CopyBlock.h"
+#include "jobs/SplitFile.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -201,7 +201,7 @@ variant_driver() {
 
 # The combine as it would be without its flushes: only there to show what they cost.
 unflushed_driver() {
-    variant_driver unflushed src/pieces/CombinePieces.cpp \
+    variant_driver unflushed src/jobs/CombinePieces.cpp \
         '/^ *(FlushFile|StartWriteBack)\(output\);$/d; s/FlushFolderOf\(basePath\);/(void)0;/'
 }
 
@@ -211,7 +211,7 @@ blocks() {
     [ $# -gt 0 ] || { echo "usage: bash bench/run.sh blocks SIZE..." >&2; exit 2; }
     local args=() size driver
     for size in "$@"; do
-        driver=$(variant_driver "block-$size" src/pieces/CopyBlock.h \
+        driver=$(variant_driver "block-$size" src/files/CopyBlock.h \
             "s/^(constexpr std::size_t CopyBlockSize = ).*;/\\1$size;/")
         [ "$("$driver" block-size)" = "$size" ] || { echo "block size $size not taken" >&2; exit 1; }
         args+=(-n "split, block $size" --prepare "$prep_split" "$driver split src.bin $piece_k")
@@ -542,9 +542,9 @@ fs_mode() {
 readback_mode() {
     local bench=$build/bench/TesseloBench copying threaded fs piece_k
     build_bench
-    copying=$(variant_driver readback-copying src/pieces/CopyUnit.cpp \
+    copying=$(variant_driver readback-copying src/jobs/CopyUnit.cpp \
         's/^constexpr std::int64_t HandOverRange = .*;$/constexpr std::int64_t HandOverRange = 0;/')
-    threaded=$(variant_driver readback-threaded src/pieces/CopyUnit.cpp \
+    threaded=$(variant_driver readback-threaded src/jobs/CopyUnit.cpp \
         's/^constexpr std::int64_t HandOverRange = .*;$/constexpr std::int64_t HandOverRange = CloneStep;/')
     mkdir -p "$results"
     for fs in ${FILESYSTEMS:-btrfs xfs}; do

@@ -2,7 +2,7 @@
 
 #include "About.h"
 #include "failures/Failures.h"
-#include "pieces/FileNameHandler.h"
+#include "files/FileNameHandler.h"
 #include "toolkit/Application.h"
 
 #include <limits>

@@ -2,7 +2,7 @@
 // close box, Alt+F4 or Esc stop the join.
 #pragma once
 
-#include "pieces/CombinePieces.h"
+#include "jobs/CombinePieces.h"
 #include "toolkit/Controls.h"
 
 // The layout: a row a control, in tab order (the table is in Combine.cpp). The label is five rows

@@ -1,6 +1,6 @@
 #include "frmTesselo.h"
 
-#include "pieces/FileNameHandler.h"
+#include "files/FileNameHandler.h"
 #include "settings/SettingsStore.h"
 #include "toolkit/Application.h"
 

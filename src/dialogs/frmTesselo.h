@@ -2,7 +2,7 @@
 // it is; Cancel, Esc or the close box stop it.
 #pragma once
 
-#include "pieces/SplitFile.h"
+#include "jobs/SplitFile.h"
 #include "toolkit/Controls.h"
 
 // The layout: a row a control, in tab order (the table is in frmTesselo.cpp).

@@ -6,14 +6,18 @@
 #include <new>
 
 // Not inlined, so that the return address lies in the code that raised the failure.
-__attribute__((noinline)) Exception::Exception(const std::string& message)
-    : std::runtime_error(message), raiseAddress_(__builtin_extract_return_addr(__builtin_return_address(0)))
+__attribute__((noinline)) Exception::Exception(const std::string& message, FailureKind kind)
+    : std::runtime_error(message), raiseAddress_(__builtin_extract_return_addr(__builtin_return_address(0))),
+      kind_(kind)
 {
 }
 
-EInOutError::EInOutError(std::uint32_t code) : Exception(InOutErrorMessage(code)), code_(code) {}
+EInOutError::EInOutError(std::uint32_t code) : Exception(InOutErrorMessage(code), FailureKind::FileStep), code_(code) {}
 
-EInOutError::EInOutError(std::uint32_t code, const std::string& message) : Exception(message), code_(code) {}
+EInOutError::EInOutError(std::uint32_t code, const std::string& message)
+    : Exception(message, FailureKind::FileStep), code_(code)
+{
+}
 
 std::string InOutErrorMessage(std::uint32_t code)
 {
@@ -44,105 +48,110 @@ std::string Quoted(const std::string& text)
 
 EConvertError NotAnInteger(const std::string& text)
 {
-    return EConvertError("'" + Quoted(text) + "' is not a valid integer value");
+    return EConvertError("'" + Quoted(text) + "' is not a valid integer value", FailureKind::NotAnInteger);
 }
 
 EConvertError PieceSizeOutOfRange(const std::string& text, int minK, int maxK)
 {
     return EConvertError("'" + Quoted(text) + "' is not a valid piece size: enter " + std::to_string(minK) + " to " +
-                         std::to_string(maxK) + " K");
+                             std::to_string(maxK) + " K",
+                         FailureKind::PieceSizeOutOfRange);
 }
 
 EConvertError TooManyPieces(const std::string& text, std::int64_t minK)
 {
     return EConvertError("'" + Quoted(text) + "' is too small a piece size for this file: enter at least " +
-                         std::to_string(minK) + " K");
+                             std::to_string(minK) + " K",
+                         FailureKind::TooManyPieces);
 }
 
 ERegistryException InvalidDataType(const std::string& valueName)
 {
-    return ERegistryException("Invalid data type for '" + valueName + "'");
+    return ERegistryException("Invalid data type for '" + valueName + "'", FailureKind::InvalidDataType);
 }
 
 ERegistryException FailedToGetData(const std::string& valueName)
 {
-    return ERegistryException("Failed to get data for '" + valueName + "'");
+    return ERegistryException("Failed to get data for '" + valueName + "'", FailureKind::FailedToGetData);
 }
 
 ERegistryException FailedToSetData(const std::string& valueName)
 {
-    return ERegistryException("Failed to set data for '" + valueName + "'");
+    return ERegistryException("Failed to set data for '" + valueName + "'", FailureKind::FailedToSetData);
 }
 
 EOutOfMemory OutOfMemory()
 {
-    return EOutOfMemory("Out of memory");
+    return EOutOfMemory("Out of memory", FailureKind::OutOfMemory);
 }
 
 Exception UnknownFailure()
 {
-    return Exception("An unknown failure occurred");
+    return Exception("An unknown failure occurred", FailureKind::Unknown);
 }
 
 Exception IncompletePieceSet(const std::string& missingPiece)
 {
-    return Exception("The set is incomplete: " + missingPiece + " is missing");
+    return Exception("The set is incomplete: " + missingPiece + " is missing", FailureKind::IncompletePieceSet);
 }
 
 Exception PieceShorter(const std::string& piece, const std::string& firstPiece)
 {
-    return Exception(piece + " is shorter than " + firstPiece);
+    return Exception(piece + " is shorter than " + firstPiece, FailureKind::PieceShorter);
 }
 
 Exception PieceLonger(const std::string& piece, const std::string& firstPiece)
 {
-    return Exception(piece + " is longer than " + firstPiece);
+    return Exception(piece + " is longer than " + firstPiece, FailureKind::PieceLonger);
 }
 
 Exception PieceEmpty(const std::string& piece)
 {
-    return Exception(piece + " is empty");
+    return Exception(piece + " is empty", FailureKind::PieceEmpty);
 }
 
 Exception PieceChanged(const std::string& piece)
 {
-    return Exception(piece + " changed while it was being joined");
+    return Exception(piece + " changed while it was being joined", FailureKind::PieceChanged);
 }
 
 Exception SourceChanged(const std::string& source)
 {
-    return Exception(source + " changed while it was being split: split it again");
+    return Exception(source + " changed while it was being split: split it again", FailureKind::SourceChanged);
 }
 
 Exception SameFile(const std::string& name, const std::string& otherName)
 {
-    return Exception(name + " is the same file as " + otherName);
+    return Exception(name + " is the same file as " + otherName, FailureKind::SameFile);
 }
 
 Exception NotARegularFile(const std::string& name)
 {
-    return Exception(name + " is not a regular file");
+    return Exception(name + " is not a regular file", FailureKind::NotARegularFile);
 }
 
 Exception FileInUse(const std::string& name)
 {
-    return Exception(name + " is in use: it is being split or joined already, or another program holds it");
+    return Exception(name + " is in use: it is being split or joined already, or another program holds it",
+                     FailureKind::FileInUse);
 }
 
 Exception LinkNotFollowed(const std::string& name)
 {
-    return Exception(name + " is a link: it is not followed, so that no file elsewhere is read or written");
+    return Exception(name + " is a link: it is not followed, so that no file elsewhere is read or written",
+                     FailureKind::LinkNotFollowed);
 }
 
 Exception NotAPiece(const std::string& name)
 {
     return Exception(name +
-                     " is not a piece: the name of a piece ends in a number and .split, as in report.doc.001.split");
+                         " is not a piece: the name of a piece ends in a number and .split, as in report.doc.001.split",
+                     FailureKind::NotAPiece);
 }
 
 Exception PieceNotThere(const std::string& name)
 {
-    return Exception(name + " is not there, nor any other piece of its set");
+    return Exception(name + " is not there, nor any other piece of its set", FailureKind::PieceNotThere);
 }
 
 Exception PiecesKept(const std::string& joined, const std::vector<std::pair<std::string, std::string>>& kept)
@@ -162,7 +171,7 @@ Exception PiecesKept(const std::string& joined, const std::vector<std::pair<std:
         message += ": " + kept[first].second;
         first = i;
     }
-    return Exception(message);
+    return Exception(message, FailureKind::PiecesKept);
 }
 
 std::string PiecesKeptLine(std::size_t count)
@@ -172,48 +181,55 @@ std::string PiecesKeptLine(std::size_t count)
 
 Exception PieceDamaged(const std::string& piece)
 {
-    return Exception(piece + " is damaged: its contents are not those it had when the file was split");
+    return Exception(piece + " is damaged: its contents are not those it had when the file was split",
+                     FailureKind::PieceDamaged);
 }
 
 Exception PieceNotListed(const std::string& piece, const std::string& checkFile)
 {
-    return Exception(piece + " is not one of the pieces that " + checkFile + " lists");
+    return Exception(piece + " is not one of the pieces that " + checkFile + " lists", FailureKind::PieceNotListed);
 }
 
 Exception PieceLengthChanged(const std::string& piece)
 {
-    return Exception(piece + " is not as long as it was when the file was split");
+    return Exception(piece + " is not as long as it was when the file was split", FailureKind::PieceLengthChanged);
 }
 
 Exception SplitUnfinished(const std::string& source)
 {
-    return Exception("The split of " + source + " did not finish: split it again");
+    return Exception("The split of " + source + " did not finish: split it again", FailureKind::SplitUnfinished);
 }
 
 Exception CheckFileUnreadable(const std::string& checkFile)
 {
-    return Exception(checkFile + " cannot be read as the check file of these pieces: remove it to join them without checking");
+    return Exception(checkFile +
+                         " cannot be read as the check file of these pieces: remove it to join them without checking",
+                     FailureKind::CheckFileUnreadable);
 }
 
 Exception NotTheJoinedStart(const std::string& output, const std::string& firstMissing, const std::string& lastMissing)
 {
     if (firstMissing == lastMissing)
-        return Exception("The set is incomplete: " + firstMissing + " is missing, and " + output + " does not hold it");
+        return Exception("The set is incomplete: " + firstMissing + " is missing, and " + output + " does not hold it",
+                         FailureKind::NotTheJoinedStart);
     return Exception("The set is incomplete: " + firstMissing + " to " + lastMissing + " are missing, and " + output +
-                     " does not hold them");
+                         " does not hold them",
+                     FailureKind::NotTheJoinedStart);
 }
 
 Exception NameNotCarried()
 {
     return Exception("The file's name holds characters that this Windows cannot pass to the program: rename the "
-                     "file with letters of the system's language, or use Windows 10 version 1903 or later");
+                     "file with letters of the system's language, or use Windows 10 version 1903 or later",
+                     FailureKind::NameNotCarried);
 }
 
 Exception PieceNamesTooLong(const std::string& name)
 {
     return Exception("The pieces of " + name +
-                     " would have names too long to be opened: move the file to a folder with a shorter path, or "
-                     "give it a shorter name");
+                         " would have names too long to be opened: move the file to a folder with a shorter path, or "
+                         "give it a shorter name",
+                     FailureKind::PieceNamesTooLong);
 }
 
 std::string FailureBoxText(const std::string& message)

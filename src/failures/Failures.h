@@ -10,10 +10,52 @@
 #include <utility>
 #include <vector>
 
+// What went wrong, one kind for each failure that the program raises: callers and tests tell
+// failures apart by it, never by their texts. A failure raised with a text alone (from outside
+// the program's own table) is Unnamed.
+enum class FailureKind {
+    Unnamed,
+    Unknown,
+    FileStep,
+    NotAnInteger,
+    PieceSizeOutOfRange,
+    TooManyPieces,
+    InvalidDataType,
+    FailedToGetData,
+    FailedToSetData,
+    OutOfMemory,
+    IncompletePieceSet,
+    PieceShorter,
+    PieceLonger,
+    PieceEmpty,
+    PieceChanged,
+    SourceChanged,
+    SameFile,
+    NotARegularFile,
+    FileInUse,
+    PieceDamaged,
+    PieceNotListed,
+    PieceLengthChanged,
+    SplitUnfinished,
+    CheckFileUnreadable,
+    NotTheJoinedStart,
+    LinkNotFollowed,
+    NotAPiece,
+    PieceNotThere,
+    PiecesKept,
+    NameNotCarried,
+    PieceNamesTooLong,
+};
+
 class Exception : public std::runtime_error {
 public:
-    explicit Exception(const std::string& message);
+    explicit Exception(const std::string& message, FailureKind kind = FailureKind::Unnamed);
     std::string Message() const { return what(); }
+    FailureKind Kind() const { return kind_; }
+    // Whether a join stopped by this failure left its output and the rest of its pieces so that
+    // combining any remaining piece goes on with it; only the join says so.
+    bool LeavesJoinToContinue() const { return leavesJoinToContinue_; }
+    void SetLeavesJoinToContinue() { leavesJoinToContinue_ = true; }
     // The kind's own name, as a failure box outside every guard shows it.
     virtual const char* KindName() const { return "Exception"; }
     // The code that raised the failure.
@@ -21,6 +63,8 @@ public:
 
 private:
     const void* raiseAddress_;
+    FailureKind kind_;
+    bool leavesJoinToContinue_ = false;
 };
 
 #define TESSELO_FAILURE_KIND(Kind, Base)                        \

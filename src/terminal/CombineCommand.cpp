@@ -7,10 +7,10 @@
 #include "Question.h"
 #include "StopSignal.h"
 #include "failures/Failures.h"
-#include "pieces/BlockFile.h"
-#include "pieces/CombinePieces.h"
-#include "pieces/FileNameHandler.h"
-#include "pieces/PieceSet.h"
+#include "files/BlockFile.h"
+#include "jobs/CombinePieces.h"
+#include "files/FileNameHandler.h"
+#include "names/PieceSet.h"
 
 namespace {
 

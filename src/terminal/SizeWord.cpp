@@ -1,7 +1,7 @@
 #include "SizeWord.h"
 
 #include "failures/Failures.h"
-#include "pieces/SizeText.h"
+#include "names/SizeText.h"
 
 #include <cctype>
 #include <cstdint>

@@ -6,10 +6,10 @@
 #include "Question.h"
 #include "SizeWord.h"
 #include "StopSignal.h"
-#include "pieces/FileNameHandler.h"
-#include "pieces/PieceSet.h"
-#include "pieces/SizeText.h"
-#include "pieces/SplitFile.h"
+#include "files/FileNameHandler.h"
+#include "names/PieceSet.h"
+#include "names/SizeText.h"
+#include "jobs/SplitFile.h"
 #include "settings/SettingsStore.h"
 
 namespace {

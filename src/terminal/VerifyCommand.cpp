@@ -6,11 +6,11 @@
 #include "ProgressLine.h"
 #include "StopSignal.h"
 #include "failures/Failures.h"
-#include "pieces/BlockFile.h"
-#include "pieces/CheckFile.h"
-#include "pieces/FileNameHandler.h"
-#include "pieces/PieceSet.h"
-#include "pieces/Sha256.h"
+#include "files/BlockFile.h"
+#include "proof/CheckFile.h"
+#include "files/FileNameHandler.h"
+#include "names/PieceSet.h"
+#include "proof/Sha256.h"
 
 #include <cstdio>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "failures/Failures.h"
-#include "pieces/BlockFile.h"
-#include "pieces/CopyBlock.h"
+#include "files/BlockFile.h"
+#include "files/CopyBlock.h"
 
 #include "ExpectInOutError.h"
 #include "TestFiles.h"

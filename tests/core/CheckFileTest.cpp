@@ -1,12 +1,12 @@
 // The check file of a split, and a combine that proves its pieces against it and finishes a
 // join that stopped.
 #include "failures/Failures.h"
-#include "pieces/BlockFile.h"
-#include "pieces/CheckFile.h"
-#include "pieces/CombinePieces.h"
-#include "pieces/PieceSet.h"
-#include "pieces/Sha256.h"
-#include "pieces/SplitFile.h"
+#include "files/BlockFile.h"
+#include "proof/CheckFile.h"
+#include "jobs/CombinePieces.h"
+#include "names/PieceSet.h"
+#include "proof/Sha256.h"
+#include "jobs/SplitFile.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"

@@ -1,7 +1,7 @@
 // Names in a code page with characters of two bytes, as a Japanese Windows before 10 version
 // 1903 passes them: the second byte of 表 (0x95 0x5C in Shift-JIS) is a backslash, and must
 // not be taken for the end of a folder. Run by ctest as DoubleByteCodePage, in a Japanese locale.
-#include "pieces/FileNameHandler.h"
+#include "files/FileNameHandler.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "failures/Failures.h"
-#include "pieces/FileNameHandler.h"
+#include "files/FileNameHandler.h"
 
 #include "TestFiles.h"
 

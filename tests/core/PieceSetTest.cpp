@@ -1,4 +1,4 @@
-#include "pieces/PieceSet.h"
+#include "names/PieceSet.h"
 
 #include "TestFiles.h"
 

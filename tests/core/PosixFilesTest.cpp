@@ -1,12 +1,12 @@
 // What only the POSIX file layer has: its failures, in the system's words and with Windows
 // codes, and the special files and symbolic links that may stand under the name of a piece.
 #include "failures/Failures.h"
-#include "pieces/BlockFile.h"
-#include "pieces/FileNameHandler.h"
-#include "pieces/HashThread.h"
-#include "pieces/PieceSet.h"
-#include "pieces/PosixErrors.h"
-#include "pieces/SplitFile.h"
+#include "files/BlockFile.h"
+#include "files/FileNameHandler.h"
+#include "proof/HashThread.h"
+#include "names/PieceSet.h"
+#include "files/PosixErrors.h"
+#include "jobs/SplitFile.h"
 
 #include "ChildProcess.h"
 #include "ExpectInOutError.h"

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Recorder.h"
-#include "pieces/SplitFile.h"
+#include "jobs/SplitFile.h"
 
 #include <string>
 

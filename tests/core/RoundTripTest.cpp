@@ -1,6 +1,6 @@
-#include "pieces/CombinePieces.h"
-#include "pieces/PieceSet.h"
-#include "pieces/SplitFile.h"
+#include "jobs/CombinePieces.h"
+#include "names/PieceSet.h"
+#include "jobs/SplitFile.h"
 
 #include "TestFiles.h"
 

@@ -3,11 +3,11 @@
 // meanwhile, is refused at once with every file as it was. Once the first is let go it ends
 // as it would have alone, and leaves no lock behind.
 #include "failures/Failures.h"
-#include "pieces/BlockFile.h"
-#include "pieces/CombinePieces.h"
-#include "pieces/CheckFile.h"
-#include "pieces/PieceSet.h"
-#include "pieces/SplitFile.h"
+#include "files/BlockFile.h"
+#include "jobs/CombinePieces.h"
+#include "proof/CheckFile.h"
+#include "names/PieceSet.h"
+#include "jobs/SplitFile.h"
 
 #include "ChildProcess.h"
 #include "Refusals.h"

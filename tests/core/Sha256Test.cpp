@@ -1,5 +1,5 @@
-#include "pieces/HashThread.h"
-#include "pieces/Sha256.h"
+#include "proof/HashThread.h"
+#include "proof/Sha256.h"
 
 #include "TestFiles.h"
 

@@ -1,5 +1,5 @@
 #include "failures/Failures.h"
-#include "pieces/SizeText.h"
+#include "names/SizeText.h"
 
 #include <gtest/gtest.h>
 

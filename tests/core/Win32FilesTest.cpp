@@ -1,7 +1,7 @@
 // What only Windows has: share modes, short names, its own rules for names.
 #include "failures/Failures.h"
-#include "pieces/BlockFile.h"
-#include "pieces/FileNameHandler.h"
+#include "files/BlockFile.h"
+#include "files/FileNameHandler.h"
 
 #include "ExpectInOutError.h"
 #include "TestFiles.h"

@@ -4,10 +4,10 @@
 // pieces of 260 that no one could join. The longest name of a set is its check file's
 // (".split.sha256" after the source's name).
 #include "failures/Failures.h"
-#include "pieces/CheckFile.h"
-#include "pieces/CombinePieces.h"
-#include "pieces/PieceSet.h"
-#include "pieces/SplitFile.h"
+#include "proof/CheckFile.h"
+#include "jobs/CombinePieces.h"
+#include "names/PieceSet.h"
+#include "jobs/SplitFile.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"

@@ -2,9 +2,9 @@
 // a set it refuses, the question before it replaces a file, a failure midway, the About windows
 // it opens.
 #include "TesseloRun.h"
-#include "pieces/SplitFile.h"
+#include "jobs/SplitFile.h"
 #include "TestFiles.h"
-#include "pieces/PieceSet.h"
+#include "names/PieceSet.h"
 
 #include "dialogs/Combine.h"
 #include "toolkit/Application.h"

@@ -3,8 +3,8 @@
 // With HOLD, the run stops after its first block, creates the file HOLD and goes on once the
 // file is gone again. Prints the failure that ends a run; exit code 0 when the run succeeded.
 #include "failures/Failures.h"
-#include "pieces/CombinePieces.h"
-#include "pieces/SplitFile.h"
+#include "jobs/CombinePieces.h"
+#include "jobs/SplitFile.h"
 
 #include <chrono>
 #include <cstdio>

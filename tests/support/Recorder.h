@@ -1,7 +1,7 @@
 // The combine's notifications written down, for the tests of a real run.
 #pragma once
 
-#include "pieces/CombinePieces.h"
+#include "jobs/CombinePieces.h"
 
 #include <string>
 #include <vector>

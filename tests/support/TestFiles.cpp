@@ -1,7 +1,7 @@
 #include "TestFiles.h"
 
-#include "pieces/BlockFile.h"
-#include "pieces/PieceSet.h"
+#include "files/BlockFile.h"
+#include "names/PieceSet.h"
 
 #include <algorithm>
 #include <atomic>

@@ -5,7 +5,7 @@
 
 #include "dialogs/Combine.h"
 #include "dialogs/frmTesselo.h"
-#include "pieces/Sha256.h"
+#include "proof/Sha256.h"
 
 #include <gtest/gtest.h>
 

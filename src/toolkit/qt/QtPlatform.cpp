@@ -5,7 +5,7 @@
 #include "QtWindows.h"
 #include "WindowSlot.h"
 
-#include "pieces/FileNameHandler.h"
+#include "files/FileNameHandler.h"
 #include "toolkit/Application.h"
 #include "toolkit/Platform.h"
 

@@ -1,0 +1,260 @@
+// File access on POSIX systems.
+#include "files/BlockFile.h"
+
+#include "files/FileNameHandler.h"
+#include "files/PosixErrors.h"
+#include "failures/Failures.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// Raises the failure of a step on the named file, for the error the system has just given.
+[[noreturn]] void RaiseLastError(const char* step, const std::string& name)
+{
+    throw FileStepFailure(step, errno, name);
+}
+
+// O_NONBLOCK: a FIFO or a device that slipped in under the name never makes an open wait.
+constexpr int OpenFlags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+
+// Read, write and execute for owner, group and others; never the set-user, set-group or
+// sticky bits, which a piece or a joined file has no use for.
+constexpr mode_t PermissionBits = 0777;
+
+FileKind KindOf(mode_t mode)
+{
+    if (S_ISREG(mode)) return FileKind::Regular;
+    if (S_ISDIR(mode)) return FileKind::Folder;
+    if (S_ISLNK(mode)) return FileKind::Link;
+    return FileKind::Other;
+}
+
+FileFacts FactsFrom(const struct stat& info)
+{
+    return {KindOf(info.st_mode),
+            {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)},
+            static_cast<std::int64_t>(info.st_size),
+            static_cast<Permissions>(info.st_mode & PermissionBits),
+            static_cast<std::uint32_t>(info.st_nlink)};
+}
+
+bool IsLink(const std::string& name)
+{
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// Raises the failure of an open that did not follow a link: a name that is a link is refused
+// as one; anything else (too many links among the folders above it) in the system's words.
+[[noreturn]] void RaiseOpenFailure(const char* step, const std::string& name)
+{
+    const int error = errno;
+    if (error == ELOOP && IsLink(name)) throw LinkNotFollowed(FileNamePart(name));
+    errno = error;
+    RaiseLastError(step, name);
+}
+
+}  // namespace
+
+BlockFile OpenExisting(const std::string& name, Links links)
+{
+    const int fd = ::open(name.c_str(), O_RDONLY | OpenFlags | (links == Links::Refuse ? O_NOFOLLOW : 0));
+    if (fd < 0) RaiseOpenFailure("open", name);
+    BlockFile file(fd, name);
+    // A folder opens for reading here, but is no file to read, as on Windows.
+    if (FactsOf(file).kind == FileKind::Folder) {
+        errno = EISDIR;
+        RaiseLastError("open", name);
+    }
+    return file;
+}
+
+BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, Permissions permissions)
+{
+    // O_EXCL creates nothing where a link stands, dangling or not, and O_NOFOLLOW opens none:
+    // each open ends at once, and a name that is removed and made again between the two opens,
+    // over and over, is tried a few times only.
+    constexpr int Tries = 8;
+    int fd = -1;
+    const char* step = "create";
+    for (int tries = 0; tries < Tries; ++tries) {
+        step = "create";
+        fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, static_cast<mode_t>(permissions));
+        created = fd >= 0;
+        if (created || errno != EEXIST) break;
+        step = "open";
+        fd = ::open(name.c_str(), O_RDWR | O_NOFOLLOW | OpenFlags);
+        if (fd >= 0 || errno != ENOENT) break;
+    }
+    if (fd < 0) RaiseOpenFailure(step, name);
+    BlockFile file(fd, name);
+    if (sharing == Sharing::Exclusive && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) throw FileInUse(FileNamePart(name));
+        RaiseLastError("lock", name);
+    }
+    return file;
+}
+
+void LimitPermissions(BlockFile& file, Permissions permissions)
+{
+    const int fd = static_cast<int>(file.handle_);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) RaiseLastError("examine", file.name_);
+    const mode_t current = info.st_mode & PermissionBits;
+    if ((current & ~static_cast<mode_t>(permissions)) == 0) return;
+    if (::fchmod(fd, current & static_cast<mode_t>(permissions)) != 0)
+        RaiseLastError("change the permissions of", file.name_);
+}
+
+void CutFile(BlockFile& file, std::int64_t length)
+{
+    const int fd = static_cast<int>(file.handle_);
+    if (::ftruncate(fd, static_cast<off_t>(length)) != 0 || ::lseek(fd, static_cast<off_t>(length), SEEK_SET) < 0)
+        RaiseLastError(length == 0 ? "empty" : "shorten", file.name_);
+}
+
+void MoveTo(BlockFile& file, std::int64_t offset)
+{
+    if (::lseek(static_cast<int>(file.handle_), static_cast<off_t>(offset), SEEK_SET) < 0)
+        RaiseLastError("read", file.name_);
+}
+
+std::int64_t PositionOf(BlockFile& file)
+{
+    const off_t position = ::lseek(static_cast<int>(file.handle_), 0, SEEK_CUR);
+    if (position < 0) RaiseLastError("read", file.name_);
+    return position;
+}
+
+std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
+{
+    ssize_t got;
+    do got = ::read(static_cast<int>(file.handle_), buffer, count);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) RaiseLastError("read", file.name_);
+    return static_cast<std::size_t>(got);
+}
+
+std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std::size_t count)
+{
+    ssize_t got;
+    do got = ::pread(static_cast<int>(file.handle_), buffer, count, static_cast<off_t>(offset));
+    while (got < 0 && errno == EINTR);
+    if (got < 0) RaiseLastError("read", file.name_);
+    return static_cast<std::size_t>(got);
+}
+
+std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
+{
+    if (count == 0) return 0;
+    ssize_t put;
+    do put = ::write(static_cast<int>(file.handle_), buffer, count);
+    while (put < 0 && errno == EINTR);
+    if (put < 0) RaiseLastError("write", file.name_);
+    return static_cast<std::size_t>(put);
+}
+
+void StartWriteBack(BlockFile& file)
+{
+    // Only a hint: where the system cannot take it, FlushFile still does the whole work.
+    ::sync_file_range(static_cast<int>(file.handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void FlushFile(BlockFile& file)
+{
+    int result;
+    do result = ::fdatasync(static_cast<int>(file.handle_));
+    while (result != 0 && errno == EINTR);
+    if (result != 0) RaiseLastError("save", file.name_);
+}
+
+FileFacts FactsOf(BlockFile& file)
+{
+    struct stat info {};
+    if (::fstat(static_cast<int>(file.handle_), &info) != 0) RaiseLastError("examine", file.name_);
+    return FactsFrom(info);
+}
+
+void CloseFile(BlockFile& file)
+{
+    const int fd = static_cast<int>(std::exchange(file.handle_, BlockFile::ClosedHandle));
+    if (::close(fd) != 0 && errno != EINTR) RaiseLastError("close", file.name_);
+}
+
+void BlockFile::Release(std::intptr_t handle) noexcept
+{
+    ::close(static_cast<int>(handle));
+}
+
+FileFacts LookUpFile(const std::string& name)
+{
+    struct stat info {};
+    if (::lstat(name.c_str(), &info) != 0) return {};
+    return FactsFrom(info);
+}
+
+bool PieceExists(const std::string& name)
+{
+    struct stat info {};
+    return ::lstat(name.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
+}
+
+bool RemoveFile(const std::string& name)
+{
+    return ::unlink(name.c_str()) == 0;
+}
+
+void RemoveFileOrFail(const std::string& name)
+{
+    if (::unlink(name.c_str()) != 0) RaiseLastError("remove", name);
+}
+
+bool RemoveFile(const std::string& name, std::string& reason)
+{
+    if (RemoveFile(name)) return true;
+    reason = std::strerror(errno);
+    return false;
+}
+
+void ForEachNameBeside(const std::string& path, const std::function<void(const std::string&)>& take)
+{
+    DIR* folder = ::opendir(FolderPart(path).c_str());
+    if (!folder) return;
+    try {
+        while (const dirent* entry = ::readdir(folder)) take(entry->d_name);
+    } catch (...) {
+        ::closedir(folder);
+        throw;
+    }
+    ::closedir(folder);
+}
+
+void FlushFolderOf(const std::string& name)
+{
+    const std::string folderName = FolderPart(name);
+    const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) RaiseLastError("open the folder", folderName);
+    const int result = ::fsync(folder);
+    const int error = errno;
+    ::close(folder);
+    // A file system that keeps no folder on a disk has nothing to flush.
+    if (result != 0 && error != EINVAL) {
+        errno = error;
+        RaiseLastError("save the folder", folderName);
+    }
+}
+
+void RenameOver(const std::string& from, const std::string& to)
+{
+    if (::rename(from.c_str(), to.c_str()) != 0) RaiseLastError("rename", from);
+    FlushFolderOf(to);
+}

@@ -1,0 +1,37 @@
+// How the split and the join move a range of bytes from one file into another: cloned where
+// the file system shares blocks between files, copied through the copy block elsewhere, and
+// hashed either way.
+#pragma once
+
+#include "files/BlockFile.h"
+#include "files/CopyBlock.h"
+#include "proof/HashThread.h"
+
+#include <cstdint>
+#include <functional>
+
+struct Copied {
+    // The bytes now in the target.
+    std::int64_t bytes = 0;
+    // Of those, the ones written as data, not cloned: what a flush of the target has to write.
+    std::int64_t written = 0;
+    // True when the progress said stop; the target then holds a part that is of no use.
+    bool stopped = false;
+};
+
+class CopyUnit {
+public:
+    // Told how many of the range's bytes are in the target so far, after each block; false
+    // stops the copy.
+    using Progress = std::function<bool(std::int64_t)>;
+
+    // Puts the next length bytes of source, from its position, into target at its position, and
+    // hands each of them to hash (when there is one) as it stands in the target: a cloned range
+    // is read back from the target for it, on the hash's thread (HashThread::AddFrom), so the
+    // hash proves what the target holds. Fewer
+    // bytes than length only when the source ends sooner, or when progress stops the copy.
+    Copied Copy(BlockFile& source, BlockFile& target, std::int64_t length, HashThread* hash, const Progress& progress);
+
+private:
+    CopyBlock block_;
+};
