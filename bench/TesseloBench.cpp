@@ -5,8 +5,8 @@
 //   TesseloBench block-size
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
-#include "jobs/CombinePieces.h"
 #include "files/CopyBlock.h"
+#include "jobs/CombinePieces.h"
 #include "jobs/SplitFile.h"
 
 #include <cstdint>

@@ -72,8 +72,9 @@ void TfrmSplitSize::cmdCancelClick()
 
 bool TfrmSplitSize::OnReplaceEarlierSet(const std::string& firstPiece, const std::string& lastPiece)
 {
-    const std::string pieces = firstPiece == lastPiece ? firstPiece + " already exists. Replace it"
-                                                       : firstPiece + " to " + lastPiece + " already exist. Replace them";
+    const std::string pieces = firstPiece == lastPiece
+                                   ? firstPiece + " already exists. Replace it"
+                                   : firstPiece + " to " + lastPiece + " already exist. Replace them";
     return Application::Ask(pieces + " with the new pieces?");
 }
 

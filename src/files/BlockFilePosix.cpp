@@ -1,9 +1,9 @@
 // File access on POSIX systems.
 #include "files/BlockFile.h"
 
+#include "failures/Failures.h"
 #include "files/FileNameHandler.h"
 #include "files/PosixErrors.h"
-#include "failures/Failures.h"
 
 #include <cerrno>
 #include <cstdio>

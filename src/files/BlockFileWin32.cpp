@@ -1,8 +1,8 @@
 // File access on Windows, on the Win32 file API; errors carry GetLastError's code.
 #include "files/BlockFile.h"
 
-#include "files/FileNameHandler.h"
 #include "failures/Failures.h"
+#include "files/FileNameHandler.h"
 
 #include <windows.h>
 #include <utility>

@@ -28,8 +28,7 @@ std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t lengt
     range.dest_offset = static_cast<std::uint64_t>(targetAt);
     if (::ioctl(to, FICLONERANGE, &range) != 0) {
         // Another file system, or one that shares no blocks: the bytes are copied instead.
-        if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOTTY || errno == ENOSYS)
-            return 0;
+        if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOTTY || errno == ENOSYS) return 0;
         throw FileStepFailure("write", errno, target.name_);
     }
     if (readBack) ::posix_fadvise(to, targetAt, cloned, POSIX_FADV_WILLNEED);

@@ -33,7 +33,6 @@ private:
 
 class CopyBlock {
 public:
-
     // Reads up to count bytes (at most CopyBlockSize) from the file into the block. The block has
     // two buffers that take turns, so the bytes of the read before stay as they were while
     // another thread hashes them; a read that brings nothing leaves the turn as it was.

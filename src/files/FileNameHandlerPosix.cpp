@@ -2,8 +2,8 @@
 // absolute path in the real folder that the system finds for it.
 #include "files/FileNameHandler.h"
 
-#include "files/PosixErrors.h"
 #include "failures/Failures.h"
+#include "files/PosixErrors.h"
 
 #include <cerrno>
 #include <climits>

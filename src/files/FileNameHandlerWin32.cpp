@@ -2,8 +2,8 @@
 // already absolute. Buffers are sized from the system's answer, so a long path comes back whole.
 #include "files/FileNameHandler.h"
 
-#include "files/PathLookupWin32.h"
 #include "failures/Failures.h"
+#include "files/PathLookupWin32.h"
 
 #include <windows.h>
 

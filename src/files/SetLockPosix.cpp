@@ -2,9 +2,9 @@
 // still holds it.
 #include "files/SetLock.h"
 
+#include "failures/Failures.h"
 #include "files/FileNameHandler.h"
 #include "files/PosixErrors.h"
-#include "failures/Failures.h"
 
 #include <cerrno>
 #include <fcntl.h>

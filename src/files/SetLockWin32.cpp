@@ -2,8 +2,8 @@
 // its one handle is closed, however the run ends.
 #include "files/SetLock.h"
 
-#include "files/FileNameHandler.h"
 #include "failures/Failures.h"
+#include "files/FileNameHandler.h"
 
 #include <windows.h>
 

@@ -1,9 +1,9 @@
 #include "jobs/CheckPieceSet.h"
 
-#include "files/FileNameHandler.h"
-#include "names/PieceSet.h"
 #include "failures/ErrorCodes.h"
 #include "failures/Failures.h"
+#include "files/FileNameHandler.h"
+#include "names/PieceSet.h"
 
 #include <algorithm>
 #include <map>
@@ -47,7 +47,8 @@ CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, c
     }
     if (there.empty()) return set;
     // From the first piece there up to the first one missing.
-    const auto gap = std::adjacent_find(there.begin(), there.end(), [](std::int32_t a, std::int32_t b) { return b != a + 1; });
+    const auto gap = std::adjacent_find(there.begin(), there.end(),
+                                        [](std::int32_t a, std::int32_t b) { return b != a + 1; });
     set.first = there.front();
     set.last = gap == there.end() ? there.back() : *gap;
     if (facts) {

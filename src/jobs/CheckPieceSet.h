@@ -1,8 +1,8 @@
 #pragma once
 
 #include "files/BlockFile.h"
-#include "proof/CheckFile.h"
 #include "names/PieceSet.h"
+#include "proof/CheckFile.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,14 +1,14 @@
 #include "jobs/CombinePieces.h"
 
-#include "proof/CheckFile.h"
+#include "failures/Failures.h"
+#include "files/FileNameHandler.h"
+#include "files/SetLock.h"
 #include "jobs/CheckPieceSet.h"
 #include "jobs/CopyUnit.h"
-#include "files/FileNameHandler.h"
-#include "proof/HashThread.h"
-#include "names/PieceSet.h"
-#include "files/SetLock.h"
 #include "jobs/StoppedJoin.h"
-#include "failures/Failures.h"
+#include "names/PieceSet.h"
+#include "proof/CheckFile.h"
+#include "proof/HashThread.h"
 
 #include <algorithm>
 #include <chrono>

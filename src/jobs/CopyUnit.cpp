@@ -27,7 +27,8 @@ Copied CopyUnit::Copy(BlockFile& source, BlockFile& target, std::int64_t length,
 {
     Copied copied;
     while (copied.bytes < length) {
-        const std::int64_t cloned = CloneRange(source, target, std::min(length - copied.bytes, CloneStep), hash != nullptr);
+        const std::int64_t cloned = CloneRange(source, target, std::min(length - copied.bytes, CloneStep),
+                                               hash != nullptr);
         if (cloned == 0) break;
         if (hash && cloned <= HandOverRange) {
             hash->AddFrom(target, PositionOf(target) - cloned, cloned);

@@ -1,14 +1,14 @@
 #include "jobs/SplitFile.h"
 
-#include "proof/CheckFile.h"
-#include "jobs/CopyUnit.h"
-#include "files/FileNameHandler.h"
-#include "proof/HashThread.h"
-#include "files/NameLength.h"
-#include "names/PieceSet.h"
-#include "files/SetLock.h"
-#include "names/SizeText.h"
 #include "failures/Failures.h"
+#include "files/FileNameHandler.h"
+#include "files/NameLength.h"
+#include "files/SetLock.h"
+#include "jobs/CopyUnit.h"
+#include "names/PieceSet.h"
+#include "names/SizeText.h"
+#include "proof/CheckFile.h"
+#include "proof/HashThread.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -46,8 +46,7 @@ void RemovePieces(const std::string& sourcePath, std::int32_t count)
 
 // Removes an earlier set of the source's name whole (every piece of it, the check file), once
 // the receiver says so; false when it keeps it.
-bool ReplaceEarlierSet(const std::string& sourcePath, const std::vector<std::int32_t>& earlier,
-                       SplitReceiver& receiver)
+bool ReplaceEarlierSet(const std::string& sourcePath, const std::vector<std::int32_t>& earlier, SplitReceiver& receiver)
 {
     // An earlier set is plain files: a link or anything else under a piece's name is refused,
     // naming it, before anything is asked.
@@ -87,8 +86,8 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
     facts.count = static_cast<std::int32_t>(count);
     // Names grow with the ordinal: when the last piece's name fits, every piece's does. The
     // check file's name must fit too (the name it is written under first is shorter).
-    if (facts.count > 0 && (!NameFitsSystem(MakePieceName(sourcePath, facts.count)) ||
-                            !NameFitsSystem(CheckFileName(sourcePath))))
+    if (facts.count > 0 &&
+        (!NameFitsSystem(MakePieceName(sourcePath, facts.count)) || !NameFitsSystem(CheckFileName(sourcePath))))
         throw PieceNamesTooLong(FileNamePart(sourcePath));
     if (facts.count == 0) return true;
     if (const std::vector<std::int32_t> earlier = PieceOrdinalsThere(sourcePath); !earlier.empty()) {

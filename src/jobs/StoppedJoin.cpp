@@ -1,8 +1,8 @@
 #include "jobs/StoppedJoin.h"
 
+#include "failures/Failures.h"
 #include "files/FileNameHandler.h"
 #include "names/PieceSet.h"
-#include "failures/Failures.h"
 
 #include <algorithm>
 #include <string>

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "files/BlockFile.h"
-#include "proof/CheckFile.h"
 #include "jobs/CheckPieceSet.h"
+#include "proof/CheckFile.h"
 
 #include <cstdint>
 #include <optional>

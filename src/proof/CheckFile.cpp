@@ -1,10 +1,10 @@
 #include "proof/CheckFile.h"
 
+#include "failures/Failures.h"
 #include "files/BlockFile.h"
 #include "files/CopyBlock.h"
 #include "files/FileNameHandler.h"
 #include "names/PieceSet.h"
-#include "failures/Failures.h"
 
 #include <algorithm>
 #include <limits>

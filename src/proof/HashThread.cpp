@@ -67,10 +67,8 @@ void HashThread::EndPiece()
     // A piece that ends while the one before still waits for its last block: the thread is
     // let finish that first.
     if (ending_) WaitUntilIdle(lock);
-    if (pending_)
-        ending_ = true;
-    else
-        PushDigest();
+    if (pending_) ending_ = true;
+    else PushDigest();
 }
 
 Sha256Digest HashThread::TakeDigest()

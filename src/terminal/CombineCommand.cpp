@@ -8,8 +8,8 @@
 #include "StopSignal.h"
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
-#include "jobs/CombinePieces.h"
 #include "files/FileNameHandler.h"
+#include "jobs/CombinePieces.h"
 #include "names/PieceSet.h"
 
 namespace {

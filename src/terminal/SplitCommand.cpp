@@ -7,9 +7,9 @@
 #include "SizeWord.h"
 #include "StopSignal.h"
 #include "files/FileNameHandler.h"
+#include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
 #include "names/SizeText.h"
-#include "jobs/SplitFile.h"
 #include "settings/SettingsStore.h"
 
 namespace {

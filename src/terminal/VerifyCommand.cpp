@@ -7,9 +7,9 @@
 #include "StopSignal.h"
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
-#include "proof/CheckFile.h"
 #include "files/FileNameHandler.h"
 #include "names/PieceSet.h"
+#include "proof/CheckFile.h"
 #include "proof/Sha256.h"
 
 #include <cstdio>

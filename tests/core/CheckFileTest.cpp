@@ -2,11 +2,11 @@
 // join that stopped.
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
-#include "proof/CheckFile.h"
 #include "jobs/CombinePieces.h"
-#include "names/PieceSet.h"
-#include "proof/Sha256.h"
 #include "jobs/SplitFile.h"
+#include "names/PieceSet.h"
+#include "proof/CheckFile.h"
+#include "proof/Sha256.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"
@@ -154,7 +154,8 @@ TEST(CheckFile, RefusedBeforeAnyFileIsTouched)
         {"another set's check file",
          [](const SplitSet& set) {
              std::string text = ReadWholeFile(set.CheckFile());
-             for (std::size_t at = 0; (at = text.find("data.bin.", at)) != std::string::npos;) text.replace(at, 8, "other");
+             for (std::size_t at = 0; (at = text.find("data.bin.", at)) != std::string::npos;)
+                 text.replace(at, 8, "other");
              WriteWholeFile(set.CheckFile(), text);
          },
          unreadable},

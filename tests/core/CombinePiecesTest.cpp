@@ -1,8 +1,8 @@
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
-#include "jobs/CombinePieces.h"
 #include "files/CopyBlock.h"
 #include "files/FileNameHandler.h"
+#include "jobs/CombinePieces.h"
 #include "names/PieceSet.h"
 
 #include "ExpectInOutError.h"
@@ -54,7 +54,9 @@ TEST(CombinePieces, RefusesABrokenSet)
     } cases[] = {
         {"a gap", {10, 10, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
         {"a gap before N+2", {10, 10, 0, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
-        {"no first piece", {0, 10, 10}, nullptr,
+        {"no first piece",
+         {0, 10, 10},
+         nullptr,
          "The set is incomplete: data.001.split is missing, and data does not hold it"},
         {"a folder, then a piece",
          {10, 10},

@@ -3,10 +3,10 @@
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
 #include "files/FileNameHandler.h"
-#include "proof/HashThread.h"
-#include "names/PieceSet.h"
 #include "files/PosixErrors.h"
 #include "jobs/SplitFile.h"
+#include "names/PieceSet.h"
+#include "proof/HashThread.h"
 
 #include "ChildProcess.h"
 #include "ExpectInOutError.h"
@@ -279,7 +279,8 @@ TEST(PosixFiles, SplitNamesFailedStepAndFile)
         std::uint32_t code;
         std::string message;
     } cases[] = {
-        {folder / "missing/report.doc", ErrorPathNotFound, "Cannot lock the pieces of “report.doc”: No such file or directory"},
+        {folder / "missing/report.doc", ErrorPathNotFound,
+         "Cannot lock the pieces of “report.doc”: No such file or directory"},
         // Refused before the piece is created: no file step has failed, so there is no code.
         {folder / longName, 0,
          "The pieces of " + longName +

@@ -2,9 +2,9 @@
 // a split writes is its check file's (".split.sha256" after the source's name) until piece
 // 1,000,000; a source whose check file could not be named is refused before anything is written,
 // rather than leaving pieces that no check file proves.
-#include "proof/CheckFile.h"
-#include "names/PieceSet.h"
 #include "jobs/SplitFile.h"
+#include "names/PieceSet.h"
+#include "proof/CheckFile.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"

@@ -1,8 +1,8 @@
 #include "Refusals.h"
 
 #include "failures/Failures.h"
-#include "names/PieceSet.h"
 #include "jobs/SplitFile.h"
+#include "names/PieceSet.h"
 
 #include "TestFiles.h"
 

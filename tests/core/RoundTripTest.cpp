@@ -1,6 +1,6 @@
 #include "jobs/CombinePieces.h"
-#include "names/PieceSet.h"
 #include "jobs/SplitFile.h"
+#include "names/PieceSet.h"
 
 #include "TestFiles.h"
 

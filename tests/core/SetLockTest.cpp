@@ -5,9 +5,9 @@
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
 #include "jobs/CombinePieces.h"
-#include "proof/CheckFile.h"
-#include "names/PieceSet.h"
 #include "jobs/SplitFile.h"
+#include "names/PieceSet.h"
+#include "proof/CheckFile.h"
 
 #include "ChildProcess.h"
 #include "Refusals.h"

@@ -36,8 +36,8 @@ TEST(Sha256, PublishedDigests)
 }
 
 // On its own thread, piece after piece through two buffers that take turns, as the copy hands
-// them, large and small blocks mixed: each digest is taken only once the next piece has ended, and an empty piece right after
-// another still has its own digest, in order.
+// them, large and small blocks mixed: each digest is taken only once the next piece has ended, and an empty piece right
+// after another still has its own digest, in order.
 TEST(HashThread, DigestsOfPiecesTakenOnceTheNextHasEnded)
 {
     const struct {
@@ -102,7 +102,8 @@ TEST(HashThread, RangesReadBackFromTheFile)
     hash.Add(small.data(), small.size());
     hash.AddFrom(file, static_cast<std::int64_t>(half + 3), 1000);
     hash.Add(large.data(), large.size());
-    hash.AddFrom(file, static_cast<std::int64_t>(half + 201003), static_cast<std::int64_t>(bytes.size() - half - 201003));
+    hash.AddFrom(file, static_cast<std::int64_t>(half + 201003),
+                 static_cast<std::int64_t>(bytes.size() - half - 201003));
     hash.EndPiece();
     digests.push_back(HexOf(hash.TakeDigest()));
     digests.push_back(HexOf(hash.TakeDigest()));

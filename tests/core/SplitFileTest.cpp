@@ -1,9 +1,9 @@
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
-#include "proof/CheckFile.h"
 #include "files/CopyBlock.h"
-#include "names/PieceSet.h"
 #include "jobs/SplitFile.h"
+#include "names/PieceSet.h"
+#include "proof/CheckFile.h"
 
 #include "ExpectInOutError.h"
 #include "Refusals.h"
@@ -17,7 +17,6 @@ namespace {
 
 // A receiver that lets every split run to its end.
 SplitReceiver toTheEnd;
-
 
 std::vector<std::int64_t> PieceSizes(const std::string& base)
 {

@@ -4,10 +4,10 @@
 // pieces of 260 that no one could join. The longest name of a set is its check file's
 // (".split.sha256" after the source's name).
 #include "failures/Failures.h"
-#include "proof/CheckFile.h"
 #include "jobs/CombinePieces.h"
-#include "names/PieceSet.h"
 #include "jobs/SplitFile.h"
+#include "names/PieceSet.h"
+#include "proof/CheckFile.h"
 
 #include "Refusals.h"
 #include "TestFiles.h"

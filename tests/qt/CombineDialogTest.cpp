@@ -2,8 +2,8 @@
 // a set it refuses, the question before it replaces a file, a failure midway, the About windows
 // it opens.
 #include "TesseloRun.h"
-#include "jobs/SplitFile.h"
 #include "TestFiles.h"
+#include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
 
 #include "dialogs/Combine.h"
@@ -474,9 +474,9 @@ TEST(CombineDialog, DamagedPieceStopsTheJoin)
     const RunResult damaged = RunTesselo(
         {"/Combine", base + ".003.split"}, {[&] {
             QDialog* dialog = TheDialog("Combine");
-            EXPECT_EQ(StateOf(dialog).label,
-                      QString::fromStdString("Combining : " + base +
-                                             "\nFailed.\nCombine any remaining piece to continue."));
+            EXPECT_EQ(
+                StateOf(dialog).label,
+                QString::fromStdString("Combining : " + base + "\nFailed.\nCombine any remaining piece to continue."));
             PressKey(dialog, Qt::Key_Return);
         }});
     EXPECT_EQ(damaged.exitCode, 0);

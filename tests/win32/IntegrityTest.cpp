@@ -111,8 +111,9 @@ TEST(Integrity, CheckFileDamageAndContinuing)
         Answer(run, "report.doc holds pieces 1 to 1 of 3. Continue the join with the rest?", IDYES);
         HWND dialog = run.WaitForDialog("Combine");
         ASSERT_TRUE(dialog);
-        ASSERT_TRUE(WaitUntil([&] { return Text(DialogItem(dialog, CombineRows::lblCombine)).find("Done.") != std::string::npos; }))
-            << Text(DialogItem(dialog, CombineRows::lblCombine));
+        ASSERT_TRUE(WaitUntil([&] {
+            return Text(DialogItem(dialog, CombineRows::lblCombine)).find("Done.") != std::string::npos;
+        })) << Text(DialogItem(dialog, CombineRows::lblCombine));
         Click(DialogItem(dialog, CombineRows::cmdOK));
         ASSERT_TRUE(run.WaitForExit());
     }
