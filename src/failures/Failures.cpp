@@ -7,7 +7,7 @@
 
 // Not inlined, so that the return address lies in the code that raised the failure.
 __attribute__((noinline)) Exception::Exception(const std::string& message, FailureKind kind)
-    : std::runtime_error(message), raiseAddress_(__builtin_extract_return_addr(__builtin_return_address(0))),
+    : message_(message), raiseAddress_(__builtin_extract_return_addr(__builtin_return_address(0))),
       kind_(kind)
 {
 }

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
+#include <exception>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,21 +47,26 @@ enum class FailureKind {
     PieceNamesTooLong,
 };
 
-class Exception : public std::runtime_error {
+class Exception : public std::exception {
 public:
     explicit Exception(const std::string& message, FailureKind kind = FailureKind::Unnamed);
-    std::string Message() const { return what(); }
+    const char* what() const noexcept override { return message_.c_str(); }
+    std::string Message() const { return message_; }
     FailureKind Kind() const { return kind_; }
-    // Whether a join stopped by this failure left its output and the rest of its pieces so that
-    // combining any remaining piece goes on with it; only the join says so.
-    bool LeavesJoinToContinue() const { return leavesJoinToContinue_; }
-    void SetLeavesJoinToContinue() { leavesJoinToContinue_ = true; }
     // The kind's own name, as a failure box outside every guard shows it.
     virtual const char* KindName() const { return "Exception"; }
     // The code that raised the failure.
     const void* RaiseAddress() const { return raiseAddress_; }
+    // Whether a join stopped by this failure left its output and the rest of its pieces so that
+    // combining any remaining piece goes on with it; only the join says so.
+    bool LeavesJoinToContinue() const { return leavesJoinToContinue_; }
+    void SetLeavesJoinToContinue() { leavesJoinToContinue_ = true; }
+    // Tells a failure that came of putting things right after this one on a line of its own
+    // after this one's message: this one stays the failure the user acts on.
+    void AddFollowing(const Exception& later) { message_ += "\n" + later.message_; }
 
 private:
+    std::string message_;
     const void* raiseAddress_;
     FailureKind kind_;
     bool leavesJoinToContinue_ = false;

@@ -27,13 +27,6 @@ constexpr std::chrono::seconds FlushInterval{1};
 // writing out waits for it, which costs a set of small pieces a disk's delay a piece.
 constexpr std::int64_t WriteBackBytes = 8 * 1024 * 1024;
 
-// Closes the output that this run created and removes it again, as the join does not go ahead.
-void Discard(BlockFile& output, const std::string& basePath)
-{
-    output = BlockFile();
-    RemoveFile(basePath);
-}
-
 // A set whose first pieces are gone: a join of it stopped before, and the file under the base
 // path holds them, or the set is incomplete. With a check file and no piece left, the file may
 // hold the whole set, its check file not yet removed.
@@ -42,184 +35,300 @@ bool Continues(const CheckedSet& set, const std::optional<CheckFacts>& facts)
     return set.Empty() ? facts.has_value() : set.first > 1;
 }
 
+// One combine, from a piece's name to the joined file. Its phases, in order:
+//  1. LookAtSet: the set as it lies there, refused before any file is touched when it plainly
+//     cannot be joined;
+//  2. HoldOutput: the output opened (or created) for this run alone, and the set checked again
+//     against the check file now that no other run can change it;
+//  3. PrepareOutput: a stopped join continued, an existing file replaced, or a new one begun,
+//     each as the receiver says;
+//  4. JoinPieces: each piece copied, proven against its digest, flushed in batches and removed;
+//  5. Finish (every piece joined) or, however else the join ends once it began to copy, EndShort.
+// EndShort is the one way out that restores the invariant: no piece is gone before its bytes are
+// in the output on the disk and proven, and the output holds exactly the proven pieces. A failure
+// of its own is told alongside the one that ended the join, never in its place.
+class Join {
+public:
+    Join(const std::string& piecePath, CombineReceiver& receiver) : piecePath_(piecePath), receiver_(receiver) {}
+
+    CombineResult Run()
+    {
+        LookAtSet();
+        HoldOutput();
+        bool finished = false;
+        try {
+            if (!PrepareOutput()) return CombineResult::Declined;
+            receiver_.OnPieceCount(set_.count);
+            finished = JoinPieces();
+            if (finished) Finish();
+        } catch (Exception& failure) {
+            EndShort(&failure);
+            throw;
+        } catch (...) {
+            EndShort(nullptr);
+            throw;
+        }
+        if (finished) return CombineResult::Done;
+        EndShort(nullptr);
+        return CombineResult::Stopped;
+    }
+
+private:
+    enum class Phase { Preparing, Joining, Ended };
+
+    void LookAtSet()
+    {
+        fullPath_ = ExpandLongFileName(piecePath_);
+        basePath_ = BaseOfPiece(fullPath_);
+        receiver_.OnCombineStart(basePath_);
+        if (basePath_.empty()) throw NotAPiece(FileNamePart(fullPath_));
+        lock_.emplace(basePath_);
+
+        facts_ = ReadCheckFile(basePath_);
+        if (facts_ && !facts_->Finished()) throw SplitUnfinished(FileNamePart(basePath_));
+        found_ = LookUpFile(basePath_);
+        set_ = CheckPieceSet(basePath_, found_, facts_, PieceLook::ByName);
+        // With no piece there, only a check file and the file it proves whole may be left.
+        if (set_.Empty() && !(facts_ && found_.kind == FileKind::Regular)) throw PieceNotThere(FileNamePart(fullPath_));
+        if (Continues(set_, facts_) && found_.kind == FileKind::Missing) throw IncompletePieceSet(FirstPieceName());
+    }
+
+    void HoldOutput()
+    {
+        output_ = OpenOrCreate(basePath_, Sharing::Exclusive, created_,
+                               LookUpFile(MakePieceName(basePath_, 1)).permissions);
+        // An empty file that was not there a moment ago is one that another run has just created
+        // and lost to this one: it is this run's own, as if it had created it.
+        if (!created_ && found_.kind == FileKind::Missing && FactsOf(output_).length == 0) created_ = true;
+        try {
+            set_ = CheckPieceSet(basePath_, FactsOf(output_), facts_, PieceLook::Opened);
+            if (created_ && Continues(set_, facts_) && !set_.Empty()) throw IncompletePieceSet(FirstPieceName());
+            if (set_.Empty() && created_) throw PieceNotThere(FileNamePart(fullPath_));
+        } catch (...) {
+            Discard();
+            throw;
+        }
+    }
+
+    // False when the receiver declined: every file is as it was.
+    bool PrepareOutput()
+    {
+        if (Continues(set_, facts_)) return ContinueOutput();
+        if (!created_) {
+            if (!receiver_.OnReplaceExisting(basePath_)) return false;
+            LimitPermissions(output_, LookUpFile(set_.NameOf(set_.first)).permissions);
+            CutFile(output_, 0);
+        } else {
+            FlushFolderOf(basePath_);
+        }
+        StartJoining(set_.first - 1);
+        return true;
+    }
+
+    bool ContinueOutput()
+    {
+        const JoinedStart start = FindJoinedStart(output_, basePath_, set_, facts_);
+        if (!receiver_.OnContinueJoin(basePath_, start.joined, set_.count)) return false;
+        joined_ = start.length;
+        // The bytes still to come are never more open to others than in their pieces.
+        if (!set_.Empty()) LimitPermissions(output_, LookUpFile(set_.NameOf(set_.first)).permissions);
+        // A torn piece goes; pieces whose copy was done but whose delete was not go now.
+        CutFile(output_, joined_);
+        FlushFile(output_);
+        if (!set_.Empty()) RemovePieces(set_.first, start.joined);
+        StartJoining(std::max(start.joined, set_.first - 1));
+        return true;
+    }
+
+    // From here on the output holds pieces 1 to done on the disk, and those are gone.
+    void StartJoining(std::int32_t done)
+    {
+        flushed_ = verified_ = done;
+        if (facts_) hash_.emplace();
+        lastFlush_ = std::chrono::steady_clock::now();
+        phase_ = Phase::Joining;
+    }
+
+    // False when the receiver stopped the join.
+    bool JoinPieces()
+    {
+        bool finished = true;
+        for (std::int32_t ordinal = flushed_ + 1; finished && !set_.Empty() && ordinal <= set_.last; ++ordinal)
+            finished = JoinPiece(ordinal);
+        ProvePending();
+        return finished;
+    }
+
+    // Copies one piece into the output, its bytes hashed on the way; false when the receiver
+    // stopped the join in it.
+    bool JoinPiece(std::int32_t ordinal)
+    {
+        const std::string name = set_.NameOf(ordinal);
+        const std::int64_t length = set_.LengthOf(ordinal);
+        receiver_.OnPieceStarted(ordinal);
+        reported_ = 0;
+        BlockFile piece = OpenExisting(name);
+        // Asked for one byte more than the piece should hold, so that a piece that grew since it
+        // was checked shows as changed.
+        const Copied copied = copy_.Copy(piece, output_, length + 1, hash_ ? &*hash_ : nullptr,
+                                         [&](std::int64_t bytes) { return TakeProgress(bytes, length); });
+        if (copied.stopped) return false;
+        CloseFile(piece);
+        if (hash_) hash_->EndPiece();
+        ProvePending();
+        if (copied.bytes != length) throw PieceChanged(FileNamePart(name));
+        // With a check file, a piece's digest is taken only once the next piece is in the
+        // output, so that the hash of its last block goes on beside the copy of the next: until
+        // then it waits, in the output, neither proven nor gone.
+        if (hash_) {
+            pending_ = ordinal;
+            pendingCopied_ = copied;
+        } else {
+            Accept(ordinal, copied);
+        }
+        return true;
+    }
+
+    bool TakeProgress(std::int64_t bytes, std::int64_t length)
+    {
+        notWrittenBack_ += bytes - reported_;
+        reported_ = bytes;
+        if (notWrittenBack_ >= WriteBackBytes) {
+            StartWriteBack(output_);
+            notWrittenBack_ = 0;
+        }
+        return receiver_.OnPieceProgress(bytes, length);
+    }
+
+    // Bytes of the output that could not be read back for the digest are not proven either:
+    // that failure is raised as it is.
+    void ProvePending()
+    {
+        if (pending_ == 0) return;
+        const std::int32_t ordinal = std::exchange(pending_, 0);
+        if (hash_->TakeDigest() != facts_->digests[ordinal - 1]) throw PieceDamaged(FileNamePart(set_.NameOf(ordinal)));
+        Accept(ordinal, pendingCopied_);
+    }
+
+    // A piece in the output whole and proven: it goes at the next flush, which comes once the
+    // batch is big or old enough.
+    void Accept(std::int32_t ordinal, const Copied& copied)
+    {
+        joined_ += copied.bytes;
+        verified_ = ordinal;
+        unflushedBytes_ += copied.written;
+        if (unflushedBytes_ >= FlushBytes || std::chrono::steady_clock::now() - lastFlush_ >= FlushInterval)
+            FlushAndRemove();
+    }
+
+    // The pieces up to flushed_ are in the output on the disk and gone; those after it up to
+    // verified_ are in the output whole and proven, and go here: a power cut at any moment leaves
+    // each piece either still there or in the output on the disk.
+    void FlushAndRemove()
+    {
+        FlushFile(output_);
+        RemovePieces(flushed_ + 1, verified_);
+        flushed_ = verified_;
+        unflushedBytes_ = 0;
+        lastFlush_ = std::chrono::steady_clock::now();
+    }
+
+    // Pieces whose bytes are all in the output on the disk; one that stays is told.
+    void RemovePieces(std::int32_t first, std::int32_t last)
+    {
+        for (std::int32_t ordinal = first; ordinal <= last; ++ordinal)
+            if (std::string reason; !RemoveFile(set_.NameOf(ordinal), reason))
+                receiver_.OnPieceKept(set_.NameOf(ordinal), reason);
+    }
+
+    void Finish()
+    {
+        FlushAndRemove();
+        phase_ = Phase::Ended;
+        CloseFile(output_);
+        // The check file goes last, once every piece it lists is in the output on the disk.
+        if (facts_) RemoveFile(CheckFileName(basePath_));
+        receiver_.OnCombineDone();
+    }
+
+    // Ends a join that does not finish. Before the copy began, an output this run created goes
+    // again; once it began, the piece waiting for its digest is proven if it can be, and the
+    // output goes back to the pieces proven so far, on the disk, the rest of the set still
+    // there, so that combining any remaining piece goes on from there. A step that fails is
+    // told with cause, or raised when there is none.
+    void EndShort(Exception* cause)
+    {
+        const Phase phase = std::exchange(phase_, Phase::Ended);
+        if (phase == Phase::Preparing) {
+            Discard();
+        } else if (phase == Phase::Joining) {
+            if (cause) cause->SetLeavesJoinToContinue();
+            Clean(cause, [this] { ProvePending(); });
+            Clean(cause, [this] { CutBack(); });
+        }
+    }
+
+    void CutBack()
+    {
+        if (hash_) hash_->Wait();
+        CutFile(output_, joined_);
+        FlushAndRemove();
+        CloseFile(output_);
+        if (created_ && joined_ == 0) RemoveFile(basePath_);
+    }
+
+    template <typename Step>
+    static void Clean(Exception* cause, const Step& step)
+    {
+        if (!cause) return step();
+        try {
+            step();
+        } catch (const Exception& later) {
+            cause->AddFollowing(later);
+        }
+    }
+
+    // Closes the output and removes it again when this run created it.
+    void Discard()
+    {
+        if (!created_) return;
+        output_ = BlockFile();
+        RemoveFile(basePath_);
+    }
+
+    std::string FirstPieceName() const { return FileNamePart(MakePieceName(basePath_, 1)); }
+
+    const std::string piecePath_;
+    CombineReceiver& receiver_;
+    std::string fullPath_, basePath_;
+    // Held from the first look at the set to the end, so that no other run joins it meanwhile.
+    std::optional<SetLock> lock_;
+    std::optional<CheckFacts> facts_;
+    FileFacts found_;
+    CheckedSet set_;
+    Phase phase_ = Phase::Preparing;
+    // The copy's block outlives the thread that hashes it; the output, which the thread reads
+    // back where a piece was cloned into it, outlives both.
+    BlockFile output_;
+    bool created_ = false;
+    CopyUnit copy_;
+    std::optional<HashThread> hash_;
+    // The bytes of the output that hold proven pieces.
+    std::int64_t joined_ = 0;
+    std::int32_t flushed_ = 0, verified_ = 0;
+    std::int64_t unflushedBytes_ = 0;
+    std::chrono::steady_clock::time_point lastFlush_;
+    // The piece in the output that waits for its digest (0: none), and what its copy did.
+    std::int32_t pending_ = 0;
+    Copied pendingCopied_;
+    // Of the piece being copied, the bytes already counted toward the write-back.
+    std::int64_t reported_ = 0;
+    std::int64_t notWrittenBack_ = 0;
+};
+
 }  // namespace
 
 CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
 {
-    const std::string fullPath = ExpandLongFileName(piecePath);
-    const std::string basePath = BaseOfPiece(fullPath);
-    receiver.OnCombineStart(basePath);
-    if (basePath.empty()) throw NotAPiece(FileNamePart(fullPath));
-    const SetLock lock(basePath);
-
-    // Checked before any file is touched, so that a set that cannot be joined is refused with
-    // every file as it was, and a run that finds no piece creates nothing.
-    const std::optional<CheckFacts> facts = ReadCheckFile(basePath);
-    if (facts && !facts->Finished()) throw SplitUnfinished(FileNamePart(basePath));
-    const FileFacts found = LookUpFile(basePath);
-    const std::string firstPiece = FileNamePart(MakePieceName(basePath, 1));
-    CheckedSet set = CheckPieceSet(basePath, found, facts, PieceLook::ByName);
-    // With no piece there, only a check file and the file it proves whole may be left.
-    if (set.Empty() && !(facts && found.kind == FileKind::Regular)) throw PieceNotThere(FileNamePart(fullPath));
-    if (Continues(set, facts) && found.kind == FileKind::Missing) throw IncompletePieceSet(firstPiece);
-
-    // Held from here to the end, so that no other run can join the set meanwhile; the set is
-    // checked again as it stands now that no other run can change it.
-    bool created = false;
-    BlockFile output = OpenOrCreate(basePath, Sharing::Exclusive, created,
-                                    LookUpFile(MakePieceName(basePath, 1)).permissions);
-    // An empty file that was not there a moment ago is one that another run has just created
-    // and lost to this one: it is this run's own, as if it had created it.
-    if (!created && found.kind == FileKind::Missing && FactsOf(output).length == 0) created = true;
-    try {
-        set = CheckPieceSet(basePath, FactsOf(output), facts, PieceLook::Opened);
-        if (created && Continues(set, facts) && !set.Empty()) throw IncompletePieceSet(firstPiece);
-        if (set.Empty() && created) throw PieceNotThere(FileNamePart(fullPath));
-    } catch (...) {
-        if (created) Discard(output, basePath);
-        throw;
-    }
-
-    std::int64_t joined = 0;
-    std::int32_t joinedPieces = 0;
-    if (Continues(set, facts)) {
-        const JoinedStart start = FindJoinedStart(output, basePath, set, facts);
-        if (!receiver.OnContinueJoin(basePath, start.joined, set.count)) return CombineResult::Declined;
-        joined = start.length;
-        joinedPieces = start.joined;
-        // The bytes still to come are never more open to others than in their pieces.
-        if (!set.Empty()) LimitPermissions(output, LookUpFile(set.NameOf(set.first)).permissions);
-        // A torn piece goes; pieces whose copy was done but whose delete was not go now.
-        CutFile(output, joined);
-        FlushFile(output);
-        for (std::int32_t ordinal = set.first; !set.Empty() && ordinal <= joinedPieces; ++ordinal)
-            if (std::string reason; !RemoveFile(set.NameOf(ordinal), reason))
-                receiver.OnPieceKept(set.NameOf(ordinal), reason);
-    } else if (!created) {
-        if (!receiver.OnReplaceExisting(basePath)) return CombineResult::Declined;
-        LimitPermissions(output, LookUpFile(set.NameOf(set.first)).permissions);
-        CutFile(output, 0);
-    } else {
-        FlushFolderOf(basePath);
-    }
-    receiver.OnPieceCount(set.count);
-
-    // The copy's block outlives the thread that hashes it; the output, which the thread reads
-    // back where a piece was cloned into it, outlives both.
-    CopyUnit copy;
-    std::optional<HashThread> hash;
-    if (facts) hash.emplace();
-    // The pieces up to `flushed` are in the output on the disk and gone; those after it up to
-    // `verified` are in the output whole and proven, and go at the next flush. A flush comes
-    // once per FlushBytes written or FlushInterval, and at the end: a power cut at any moment
-    // leaves each piece either still there or in the output on the disk.
-    std::int32_t flushed = std::max(joinedPieces, set.first - 1), verified = flushed;
-    std::int64_t unflushedBytes = 0;
-    auto lastFlush = std::chrono::steady_clock::now();
-    const auto flushAndRemove = [&] {
-        FlushFile(output);
-        for (; flushed < verified; ++flushed)
-            if (std::string reason; !RemoveFile(set.NameOf(flushed + 1), reason))
-                receiver.OnPieceKept(set.NameOf(flushed + 1), reason);
-        unflushedBytes = 0;
-        lastFlush = std::chrono::steady_clock::now();
-    };
-    // Ends the join short of the pieces not yet proven: the output goes back to the pieces
-    // joined so far, on the disk, and one that this run created and that holds none goes.
-    const auto cutBack = [&] {
-        if (hash) hash->Wait();
-        CutFile(output, joined);
-        flushAndRemove();
-        CloseFile(output);
-        if (created && joined == 0) RemoveFile(basePath);
-    };
-    // A piece in the output whole and proven: it goes at the next flush, which comes once the
-    // batch is big or old enough.
-    const auto accept = [&](std::int32_t ordinal, const Copied& copied) {
-        joined += copied.bytes;
-        verified = ordinal;
-        unflushedBytes += copied.written;
-        if (unflushedBytes >= FlushBytes || std::chrono::steady_clock::now() - lastFlush >= FlushInterval)
-            flushAndRemove();
-    };
-    // With a check file, a piece's digest is taken only once the next piece is in the output, so
-    // that the hash of its last block goes on beside the copy of the next: until then it waits,
-    // in the output, neither proven nor gone.
-    std::int32_t pending = 0;
-    Copied pendingCopied;
-    const auto provePending = [&] {
-        if (pending == 0) return;
-        const std::int32_t ordinal = std::exchange(pending, 0);
-        // Bytes of the output that could not be read back for the digest are not proven either.
-        bool proven = false;
-        try {
-            proven = hash->TakeDigest() == facts->digests[ordinal - 1];
-        } catch (const Exception&) {
-            cutBack();
-            throw;
-        }
-        if (!proven) {
-            cutBack();
-            throw PieceDamaged(FileNamePart(set.NameOf(ordinal)));
-        }
-        accept(ordinal, pendingCopied);
-    };
-    std::int64_t notWrittenBack = 0;
-    for (std::int32_t ordinal = flushed + 1; !set.Empty() && ordinal <= set.last; ++ordinal) {
-        const std::string name = set.NameOf(ordinal);
-        const std::int64_t length = set.LengthOf(ordinal);
-        BlockFile piece;
-        receiver.OnPieceStarted(ordinal);
-        std::int64_t reported = 0;
-        Copied copied;
-        // Asked for one byte more than the piece should hold, so that a piece that grew since
-        // it was checked shows as changed.
-        try {
-            piece = OpenExisting(name);
-            copied = copy.Copy(piece, output, length + 1, hash ? &*hash : nullptr, [&](std::int64_t bytes) {
-                notWrittenBack += bytes - reported;
-                reported = bytes;
-                if (notWrittenBack >= WriteBackBytes) {
-                    StartWriteBack(output);
-                    notWrittenBack = 0;
-                }
-                return receiver.OnPieceProgress(bytes, length);
-            });
-        } catch (const Exception&) {
-            // A piece that cannot be opened or written (a full disk) ends the join as a stop
-            // does, as far as the system lets it: what stays is found and finished by the next
-            // combine.
-            try {
-                provePending();
-                cutBack();
-            } catch (const Exception&) {
-            }
-            throw;
-        }
-        if (copied.stopped) {
-            provePending();
-            cutBack();
-            return CombineResult::Stopped;
-        }
-        CloseFile(piece);
-        if (hash) hash->EndPiece();
-        provePending();
-        if (copied.bytes != length) {
-            cutBack();
-            throw PieceChanged(FileNamePart(name));
-        }
-        if (hash) {
-            pending = ordinal;
-            pendingCopied = copied;
-        } else {
-            accept(ordinal, copied);
-        }
-    }
-    provePending();
-    flushAndRemove();
-    CloseFile(output);
-    // The check file goes last, once every piece it lists is in the output on the disk.
-    if (facts) RemoveFile(CheckFileName(basePath));
-    receiver.OnCombineDone();
-    return CombineResult::Done;
+    return Join(piecePath, receiver).Run();
 }
