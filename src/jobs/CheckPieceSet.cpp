@@ -32,6 +32,55 @@ FileFacts PieceFacts(const std::string& name, PieceLook look)
     return opened;
 }
 
+// The run of pieces from the first one there up to the first one missing; a piece of the set
+// beyond a gap, or one that the check file does not list, is refused.
+void FindRun(CheckedSet& set, const std::vector<std::int32_t>& there, const std::optional<CheckFacts>& facts)
+{
+    const auto gap = std::adjacent_find(there.begin(), there.end(),
+                                        [](std::int32_t a, std::int32_t b) { return b != a + 1; });
+    set.first = there.front();
+    set.last = gap == there.end() ? there.back() : *gap;
+    if (facts) {
+        if (const auto unlisted = std::upper_bound(there.begin(), there.end(), facts->count); unlisted != there.end())
+            throw PieceNotListed(FileNamePart(set.NameOf(*unlisted)), FileNamePart(CheckFileName(set.basePath)));
+        if (set.last < facts->count) throw IncompletePieceSet(FileNamePart(set.NameOf(set.last + 1)));
+    } else if (there.back() > set.last) {
+        throw IncompletePieceSet(FileNamePart(set.NameOf(set.last + 1)));
+    }
+}
+
+void CheckTarget(const std::string& basePath, const FileFacts& target)
+{
+    if (target.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(basePath));
+    if (target.kind != FileKind::Missing && target.kind != FileKind::Regular)
+        throw NotARegularFile(FileNamePart(basePath));
+}
+
+// Without a check file, the lengths tell what they can: each piece but the last as long as the
+// first one there, the last not longer, none empty.
+void CheckLengthAlone(const CheckedSet& set, std::int32_t ordinal, std::int64_t length, std::int64_t firstLength)
+{
+    const std::string name = FileNamePart(set.NameOf(ordinal));
+    if (length == 0) throw PieceEmpty(name);
+    if (length > firstLength) throw PieceLonger(name, FileNamePart(set.NameOf(set.first)));
+    if (length < firstLength && ordinal != set.last) throw PieceShorter(name, FileNamePart(set.NameOf(set.first)));
+}
+
+// Only a file with more than one name can be two of the set's files (or a piece and the
+// target), so only those are held to be compared.
+class SecondNames {
+public:
+    void Take(const FileFacts& file, const std::string& name)
+    {
+        if (file.kind != FileKind::Regular || file.names <= 1) return;
+        const auto [known, isNew] = files_.emplace(file.identity, name);
+        if (!isNew) throw SameFile(FileNamePart(name), FileNamePart(known->second));
+    }
+
+private:
+    std::map<FileIdentity, std::string> files_;
+};
+
 }  // namespace
 
 CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, const std::optional<CheckFacts>& facts,
@@ -46,46 +95,20 @@ CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, c
         set.pieceLength = facts->pieceLength;
     }
     if (there.empty()) return set;
-    // From the first piece there up to the first one missing.
-    const auto gap = std::adjacent_find(there.begin(), there.end(),
-                                        [](std::int32_t a, std::int32_t b) { return b != a + 1; });
-    set.first = there.front();
-    set.last = gap == there.end() ? there.back() : *gap;
-    if (facts) {
-        if (const auto unlisted = std::upper_bound(there.begin(), there.end(), facts->count); unlisted != there.end())
-            throw PieceNotListed(FileNamePart(set.NameOf(*unlisted)), FileNamePart(CheckFileName(basePath)));
-        if (set.last < facts->count) throw IncompletePieceSet(FileNamePart(set.NameOf(set.last + 1)));
-    } else if (there.back() > set.last) {
-        throw IncompletePieceSet(FileNamePart(set.NameOf(set.last + 1)));
-    }
-    if (target.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(basePath));
-    if (target.kind != FileKind::Missing && target.kind != FileKind::Regular)
-        throw NotARegularFile(FileNamePart(basePath));
+    FindRun(set, there, facts);
+    CheckTarget(basePath, target);
 
-    // Only a file with more than one name can be two of the set's files (or a piece and the
-    // target), so only those are held to be compared.
-    std::map<FileIdentity, std::string> shared;
-    if (target.kind == FileKind::Regular && target.names > 1) shared.emplace(target.identity, basePath);
+    SecondNames secondNames;
+    secondNames.Take(target, basePath);
     std::int64_t firstLength = 0;
     for (std::int32_t ordinal = set.first; ordinal <= set.last; ++ordinal) {
         const std::string name = set.NameOf(ordinal);
         const FileFacts found = PieceFacts(name, look);
-        if (found.names > 1) {
-            const auto [known, isNew] = shared.emplace(found.identity, name);
-            if (!isNew) throw SameFile(FileNamePart(name), FileNamePart(known->second));
-        }
+        secondNames.Take(found, name);
         if (ordinal == set.first) firstLength = found.length;
         if (ordinal == set.last) set.lastLength = found.length;
-        if (facts) {
-            if (found.length != facts->PieceLengthOf(ordinal)) throw PieceLengthChanged(FileNamePart(name));
-            continue;
-        }
-        // Without a check file, the lengths tell what they can: each piece but the last as long
-        // as the first one there, the last not longer, none empty.
-        if (found.length == 0) throw PieceEmpty(FileNamePart(name));
-        if (found.length > firstLength) throw PieceLonger(FileNamePart(name), FileNamePart(set.NameOf(set.first)));
-        if (found.length < firstLength && ordinal != set.last)
-            throw PieceShorter(FileNamePart(name), FileNamePart(set.NameOf(set.first)));
+        if (!facts) CheckLengthAlone(set, ordinal, found.length, firstLength);
+        else if (found.length != facts->PieceLengthOf(ordinal)) throw PieceLengthChanged(FileNamePart(name));
     }
     set.count = facts ? facts->count : set.last;
     if (!facts && set.last > set.first) set.pieceLength = firstLength;

@@ -26,37 +26,48 @@ Copied CopyUnit::Copy(BlockFile& source, BlockFile& target, std::int64_t length,
                       const Progress& progress)
 {
     Copied copied;
-    while (copied.bytes < length) {
+    while (!copied.stopped && copied.bytes < length) {
         const std::int64_t cloned = CloneRange(source, target, std::min(length - copied.bytes, CloneStep),
                                                hash != nullptr);
         if (cloned == 0) break;
-        if (hash && cloned <= HandOverRange) {
-            hash->AddFrom(target, PositionOf(target) - cloned, cloned);
-        } else if (hash) {
-            const std::int64_t end = PositionOf(target);
-            MoveTo(target, end - cloned);
-            for (std::int64_t read = 0; read < cloned;) {
-                const std::size_t got = block_.ReadFrom(target, BlockOf(cloned - read));
-                // A target cut meanwhile leaves the hash short, and so wrong.
-                if (got == 0) break;
-                hash->Add(block_.Bytes(), got);
-                read += static_cast<std::int64_t>(got);
-                if (!progress(copied.bytes + read)) return {copied.bytes + read, 0, true};
-            }
-            MoveTo(target, end);
-        }
+        if (hash) HashCloned(target, cloned, *hash, copied, progress);
+        if (copied.stopped) break;
         copied.bytes += cloned;
-        if (!progress(copied.bytes)) return {copied.bytes, 0, true};
+        copied.stopped = !progress(copied.bytes);
     }
     // What cannot be cloned (all of it, on most file systems) is copied.
-    while (copied.bytes < length) {
+    while (!copied.stopped && copied.bytes < length) {
         const std::size_t got = block_.ReadFrom(source, BlockOf(length - copied.bytes));
         if (got == 0) break;
         if (hash) hash->Add(block_.Bytes(), got);
         block_.WriteTo(target, got);
         copied.bytes += static_cast<std::int64_t>(got);
         copied.written += static_cast<std::int64_t>(got);
-        if (!progress(copied.bytes)) return {copied.bytes, copied.written, true};
+        copied.stopped = !progress(copied.bytes);
     }
     return copied;
+}
+
+void CopyUnit::HashCloned(BlockFile& target, std::int64_t cloned, HashThread& hash, Copied& copied,
+                          const Progress& progress)
+{
+    if (cloned <= HandOverRange) {
+        hash.AddFrom(target, PositionOf(target) - cloned, cloned);
+        return;
+    }
+    const std::int64_t end = PositionOf(target);
+    MoveTo(target, end - cloned);
+    for (std::int64_t read = 0; read < cloned;) {
+        const std::size_t got = block_.ReadFrom(target, BlockOf(cloned - read));
+        // A target cut meanwhile leaves the hash short, and so wrong.
+        if (got == 0) break;
+        hash.Add(block_.Bytes(), got);
+        read += static_cast<std::int64_t>(got);
+        if (!progress(copied.bytes + read)) {
+            copied.bytes += read;
+            copied.stopped = true;
+            return;
+        }
+    }
+    MoveTo(target, end);
 }

@@ -33,5 +33,10 @@ public:
     Copied Copy(BlockFile& source, BlockFile& target, std::int64_t length, HashThread* hash, const Progress& progress);
 
 private:
+    // Hands a range just cloned into the target to the hash as the target holds it: a short one
+    // read back on the hash's thread, a long one read back here a block at a time, with its
+    // progress. A stop in it is counted in copied.
+    void HashCloned(BlockFile& target, std::int64_t cloned, HashThread& hash, Copied& copied, const Progress& progress);
+
     CopyBlock block_;
 };

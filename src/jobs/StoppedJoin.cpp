@@ -71,38 +71,13 @@ std::int64_t PieceLengthFromOutput(BlockFile& output, std::int64_t outputLength,
     return withoutLast && withLast ? 0 : withoutLast + withLast;
 }
 
-}  // namespace
-
-JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, const CheckedSet& set,
-                            const std::optional<CheckFacts>& facts)
+// Goes on from start over the pieces still there: a piece still there may be in the file
+// already, when the stop fell between the flush that put it on the disk and its delete: it is
+// compared, not joined twice. Bytes after the last whole piece are a piece torn by the stop;
+// without a check file they must be its start. False when the file cannot be the set's join.
+bool TakePiecesStillThere(JoinedStart& start, BlockFile& output, std::int64_t outputLength, const CheckedSet& set,
+                          const std::optional<CheckFacts>& facts, std::string& buffer)
 {
-    // With no piece left, the check file tells the whole set is in the file.
-    const std::int32_t first = set.Empty() ? set.count + 1 : set.first;
-    const auto refuse = [&]() -> JoinedStart {
-        throw NotTheJoinedStart(FileNamePart(basePath), FileNamePart(MakePieceName(basePath, 1)),
-                                FileNamePart(MakePieceName(basePath, first - 1)));
-    };
-    std::string buffer(CompareBlockSize, '\0');
-    const std::int64_t outputLength = FactsOf(output).length;
-    std::int64_t pieceLength = set.pieceLength;
-    if (pieceLength == 0 && !set.Empty()) pieceLength = PieceLengthFromOutput(output, outputLength, set, buffer);
-    if (pieceLength == 0) return refuse();
-
-    // Pieces 1 to first - 1 are gone, so they must be in the file, whole.
-    JoinedStart start{first - 1, (first - 1) * pieceLength};
-    if (facts) start.length = std::min(start.length, facts->length);
-    if (outputLength < start.length) return refuse();
-    if (facts) {
-        for (std::int32_t ordinal = 1; ordinal < first; ++ordinal)
-            if (DigestOfNext(output, facts->PieceLengthOf(ordinal), buffer) != facts->digests[ordinal - 1])
-                return refuse();
-    } else {
-        MoveTo(output, start.length);
-    }
-
-    // A piece still there may be in the file already, when the stop fell between the flush that
-    // put it on the disk and its delete: it is compared, not joined twice. Bytes after the last
-    // whole piece are a piece torn by the stop; without a check file they must be its start.
     for (std::int32_t ordinal = set.first; !set.Empty() && ordinal <= set.last; ++ordinal) {
         const std::int64_t left = outputLength - start.length;
         if (left == 0) break;
@@ -111,10 +86,42 @@ JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, cons
         const bool same = facts && compared == length
                               ? DigestOfNext(output, length, buffer) == facts->digests[ordinal - 1]
                               : NextBytesAre(output, set.NameOf(ordinal), compared, buffer);
-        if (!same && !facts) return refuse();
+        if (!same && !facts) return false;
         if (!same || compared < length) break;
         start.joined = ordinal;
         start.length += length;
     }
+    return true;
+}
+
+// True when the next bytes of the file are pieces 1 to count, as the check file proves them.
+bool HoldsProvenPieces(BlockFile& output, std::int32_t count, const CheckFacts& facts, std::string& buffer)
+{
+    for (std::int32_t ordinal = 1; ordinal <= count; ++ordinal)
+        if (DigestOfNext(output, facts.PieceLengthOf(ordinal), buffer) != facts.digests[ordinal - 1]) return false;
+    return true;
+}
+
+}  // namespace
+
+JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, const CheckedSet& set,
+                            const std::optional<CheckFacts>& facts)
+{
+    // With no piece left, the check file tells the whole set is in the file.
+    const std::int32_t first = set.Empty() ? set.count + 1 : set.first;
+    std::string buffer(CompareBlockSize, '\0');
+    const std::int64_t outputLength = FactsOf(output).length;
+    std::int64_t pieceLength = set.pieceLength;
+    if (pieceLength == 0 && !set.Empty()) pieceLength = PieceLengthFromOutput(output, outputLength, set, buffer);
+
+    // Pieces 1 to first - 1 are gone, so they must be in the file, whole.
+    JoinedStart start{first - 1, (first - 1) * pieceLength};
+    if (facts) start.length = std::min(start.length, facts->length);
+    bool holds = pieceLength != 0 && outputLength >= start.length;
+    if (holds && facts) holds = HoldsProvenPieces(output, first - 1, *facts, buffer);
+    else if (holds) MoveTo(output, start.length);
+    if (!holds || !TakePiecesStillThere(start, output, outputLength, set, facts, buffer))
+        throw NotTheJoinedStart(FileNamePart(basePath), FileNamePart(MakePieceName(basePath, 1)),
+                                FileNamePart(MakePieceName(basePath, first - 1)));
     return start;
 }
