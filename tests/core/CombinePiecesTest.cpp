@@ -3,7 +3,9 @@
 #include "files/CopyBlock.h"
 #include "files/FileNameHandler.h"
 #include "jobs/CombinePieces.h"
+#include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
+#include "proof/CheckFile.h"
 
 #include "ExpectInOutError.h"
 #include "Refusals.h"
@@ -390,5 +392,58 @@ TEST(CombinePieces, StoppedJoinLeavesTheRest)
             offset += sizes[ordinal - 1];
         }
         EXPECT_NE(stopper.events.back(), "done");
+    }
+}
+
+// A join that a failure ends tells whether combining again goes on with it, and a failure of
+// putting the output back is told with the first one, not in its place.
+TEST(CombinePieces, FailureOfTheWayOutIsToldWithTheFirst)
+{
+    // Piece 3 goes as it is about to be joined; piece 2, joined meanwhile, is then found damaged.
+    class Remover : public Recorder {
+    public:
+        void OnPieceStarted(std::int32_t position) override
+        {
+            Recorder::OnPieceStarted(position);
+            if (position == 3) RemoveFile(piece);
+        }
+        std::string piece;
+    };
+    TempFolder folder;
+    const std::string base = folder / "data.bin";
+    const std::string source = PatternBytes(2500, 3);
+    WriteWholeFile(base, source);
+    SplitReceiver toTheEnd;
+    ASSERT_TRUE(SplitFile(base, "1", toTheEnd));
+    RemoveFile(base);
+    std::string damaged = source.substr(1024, 1024);
+    damaged[7] ^= 1;
+    WriteWholeFile(MakePieceName(base, 2), damaged);
+    Remover recorder;
+    recorder.piece = MakePieceName(base, 3);
+    try {
+        CombinePieces(MakePieceName(base, 1), recorder);
+        FAIL() << "no failure";
+    } catch (const EInOutError& failure) {
+        EXPECT_EQ(failure.ErrorCode(), ErrorFileNotFound);
+        EXPECT_TRUE(failure.LeavesJoinToContinue());
+        const std::string damagedText = PieceDamaged("data.bin.002.split").Message();
+        const std::string message = failure.Message();
+        ASSERT_GT(message.size(), damagedText.size());
+        EXPECT_EQ(message.substr(message.size() - damagedText.size() - 1), "\n" + damagedText);
+    }
+    // The output holds piece 1 alone, on the disk; piece 2 stays as it was, with the check file.
+    EXPECT_EQ(ReadWholeFile(base), source.substr(0, 1024));
+    EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
+    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), damaged);
+    EXPECT_TRUE(FileExists(CheckFileName(base)));
+
+    // A set refused before the join began leaves nothing to go on with.
+    try {
+        CombinePieces(MakePieceName(base, 2), recorder);
+        FAIL() << "no failure";
+    } catch (const Exception& failure) {
+        EXPECT_EQ(failure.Kind(), FailureKind::IncompletePieceSet);
+        EXPECT_FALSE(failure.LeavesJoinToContinue());
     }
 }
