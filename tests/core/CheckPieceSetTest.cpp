@@ -1,9 +1,12 @@
-// The look at a set before it is joined: a set that cannot be joined whole, or that does not
-// agree with its check file, is refused before any file is touched, naming the file at fault.
+// The look at a set before it is joined: what it tells of a set fit to be joined; a set that
+// cannot be joined whole, or that does not agree with its check file, refused before any file is
+// touched, naming the file at fault.
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
+#include "jobs/CheckPieceSet.h"
 #include "jobs/CombinePieces.h"
 #include "names/PieceSet.h"
+#include "proof/CheckFile.h"
 
 #include "Refusals.h"
 #include "SplitSet.h"
@@ -112,4 +115,39 @@ TEST(CheckPieceSet, FolderAsNextPieceEndsSet)
     CombinePieces(MakePieceName(base, 1), recorder);
     EXPECT_EQ(ReadWholeFile(base), joined);
     EXPECT_TRUE(FolderExists(MakePieceName(base, 3)));
+}
+
+// What the check tells of a set fit to be joined, whole or what a stopped join left of it, with
+// its check file or without: the pieces there, how many the set has, and their lengths, which
+// no piece tells when only the last is left.
+TEST(CheckPieceSet, TellsThePiecesThere)
+{
+    const struct {
+        const char* what;
+        std::int32_t first;  // the pieces before it are gone
+        bool withCheckFile;
+        std::int64_t pieceLength;
+    } cases[] = {
+        {"the whole set", 1, true, 1024},
+        {"the whole set, without a check file", 1, false, 1024},
+        {"the first piece gone", 2, true, 1024},
+        {"the first piece gone, without a check file", 2, false, 1024},
+        {"only the last piece left", 3, true, 1024},
+        {"only the last piece left, without a check file", 3, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SplitSet set;
+        for (std::int32_t ordinal = 1; ordinal < c.first; ++ordinal) RemoveFile(set.Piece(ordinal));
+        if (!c.withCheckFile) RemoveFile(set.CheckFile());
+        for (const PieceLook look : {PieceLook::ByName, PieceLook::Opened}) {
+            const CheckedSet checked = CheckPieceSet(set.base, LookUpFile(set.base), ReadCheckFile(set.base), look);
+            EXPECT_EQ(checked.basePath, set.base);
+            EXPECT_EQ(checked.first, c.first);
+            EXPECT_EQ(checked.last, 3);
+            EXPECT_EQ(checked.count, 3);
+            EXPECT_EQ(checked.pieceLength, c.pieceLength);
+            EXPECT_EQ(checked.lastLength, 512);
+        }
+    }
 }

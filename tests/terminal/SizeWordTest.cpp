@@ -10,16 +10,28 @@
 
 namespace {
 
-// A bare number is K, as the dialog reads it, and goes to the split as typed. Units of 1024 and
-// of 1000, in either letter case; fractions; bytes rounded down to K.
 const struct {
     const char* word;
     // The K text the split is given.
     const char* sizeText;
 } Accepted[] = {
-    {"1", "1"},          {"1440", "1440"},    {"$5A0", "$5A0"},   {"2097151", "2097151"}, {"1440K", "1440"},
-    {"1440k", "1440"},   {"1440KiB", "1440"}, {"100M", "102400"}, {"100MB", "97656"},     {"1.44MB", "1406"},
-    {"1.5G", "1572864"}, {"1gib", "1048576"}, {"1000KB", "976"},  {"1.5K", "1"},          {".5M", "512"},
+    // A bare number is K, as the dialog reads it, and goes to the split as typed.
+    {"1", "1"},
+    {"1440", "1440"},
+    {"$5A0", "$5A0"},
+    {"2097151", "2097151"},
+    // Units of 1024 and of 1000, in either letter case; fractions; bytes rounded down to K.
+    {"1440K", "1440"},
+    {"1440k", "1440"},
+    {"1440KiB", "1440"},
+    {"100M", "102400"},
+    {"100MB", "97656"},
+    {"1.44MB", "1406"},
+    {"1.5G", "1572864"},
+    {"1gib", "1048576"},
+    {"1000KB", "976"},
+    {"1.5K", "1"},
+    {".5M", "512"},
 };
 
 Exception OutOfRange(const std::string& word)
