@@ -2,7 +2,7 @@
 #include "files/BlockFile.h"
 #include "files/CopyBlock.h"
 
-#include "ExpectInOutError.h"
+#include "ExpectFailure.h"
 #include "TestFiles.h"
 
 #include <algorithm>
@@ -81,13 +81,7 @@ TEST(BlockFile, HeldFileIsRefusedToOthers)
     WriteWholeFile(name, "held");
     bool created = false;
     BlockFile holder = OpenOrCreate(name, Sharing::Exclusive, created);
-    try {
-        OpenOrCreate(name, Sharing::Exclusive, created);
-        FAIL() << "no failure";
-    } catch (const Exception& failure) {
-        EXPECT_EQ(failure.Message(),
-                  "held.bin is in use: it is being split or joined already, or another program holds it");
-    }
+    ExpectFailure(FileInUse("held.bin"), [&] { OpenOrCreate(name, Sharing::Exclusive, created); });
     CloseFile(holder);
     EXPECT_EQ(ReadWholeFile(name), "held");
     BlockFile next = OpenOrCreate(name, Sharing::Exclusive, created);

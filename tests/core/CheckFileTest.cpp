@@ -1,5 +1,4 @@
-// The check file of a split, and a combine that proves its pieces against it and finishes a
-// join that stopped.
+// The check file of a split, and a combine that proves its pieces against it.
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
 #include "jobs/CombinePieces.h"
@@ -8,7 +7,9 @@
 #include "proof/CheckFile.h"
 #include "proof/Sha256.h"
 
+#include "ExpectFailure.h"
 #include "Refusals.h"
+#include "SplitSet.h"
 #include "TestFiles.h"
 
 #include <cctype>
@@ -17,40 +18,11 @@
 
 namespace {
 
-// 2.5 K cut at 1 K: pieces of 1024, 1024 and 512 bytes.
-constexpr std::size_t SourceLength = 2560;
-
-struct SplitSet {
-    TempFolder folder;
-    std::string base = folder / "data.bin";
-    std::string source = PatternBytes(SourceLength, 7);
-
-    SplitSet()
-    {
-        WriteWholeFile(base, source);
-        SplitReceiver toTheEnd;
-        EXPECT_TRUE(SplitFile(base, "1", toTheEnd));
-        // The source is gone, as after it has travelled; its pieces are to be joined.
-        RemoveFile(base);
-    }
-    std::string Piece(std::int32_t ordinal) const { return MakePieceName(base, ordinal); }
-    std::string PieceBytes(std::int32_t ordinal) const { return source.substr((ordinal - 1) * 1024, 1024); }
-    std::string CheckFile() const { return CheckFileName(base); }
-};
-
 std::string Digest(const std::string& bytes)
 {
     Sha256 hash;
     hash.Add(bytes.data(), bytes.size());
     return HexOf(hash.Finish());
-}
-
-// A combine of the set that is to end with the source whole, every piece and the check file gone.
-void ExpectJoinedWhole(const SplitSet& set, Recorder& recorder)
-{
-    EXPECT_EQ(CombinePieces(set.Piece(3), recorder), CombineResult::Done);
-    EXPECT_EQ(ReadWholeFile(set.base), set.source);
-    EXPECT_EQ(FileNames(set.folder.Path()), std::vector<std::string>{"data.bin"});
 }
 
 }  // namespace
@@ -114,28 +86,16 @@ TEST(CheckFile, JoinedAndRemoved)
     }
 }
 
-// A set that does not agree with its check file, or a check file that is none, is refused
-// before any file is touched.
+// A check file that is none, or that of a split that did not finish, is refused before any file
+// is touched.
 TEST(CheckFile, RefusedBeforeAnyFileIsTouched)
 {
-    const std::string unreadable =
-        "data.bin.split.sha256 cannot be read as the check file of these pieces: remove it to join them without "
-        "checking";
+    const Exception unreadable = CheckFileUnreadable("data.bin.split.sha256");
     const struct {
         const char* what;
         std::function<void(const SplitSet& set)> change;
-        std::string message;
+        Exception expected;
     } cases[] = {
-        {"the last piece missing", [](const SplitSet& set) { RemoveFile(set.Piece(3)); },
-         "The set is incomplete: data.bin.003.split is missing"},
-        {"a middle piece missing", [](const SplitSet& set) { RemoveFile(set.Piece(2)); },
-         "The set is incomplete: data.bin.002.split is missing"},
-        {"a piece it does not list", [](const SplitSet& set) { WriteWholeFile(set.Piece(4), "more"); },
-         "data.bin.004.split is not one of the pieces that data.bin.split.sha256 lists"},
-        {"a shorter last piece", [](const SplitSet& set) { WriteWholeFile(set.Piece(3), std::string(511, 'x')); },
-         "data.bin.003.split is not as long as it was when the file was split"},
-        {"a longer middle piece", [](const SplitSet& set) { WriteWholeFile(set.Piece(2), std::string(1025, 'x')); },
-         "data.bin.002.split is not as long as it was when the file was split"},
         {"an empty check file", [](const SplitSet& set) { WriteWholeFile(set.CheckFile(), ""); }, unreadable},
         {"a check file cut in a line",
          [](const SplitSet& set) {
@@ -183,13 +143,13 @@ TEST(CheckFile, RefusedBeforeAnyFileIsTouched)
              const std::string text = ReadWholeFile(set.CheckFile());
              WriteWholeFile(set.CheckFile(), text.substr(0, text.find("# pieces 3\n") + 11));
          },
-         "The split of data.bin did not finish: split it again"},
+         SplitUnfinished("data.bin")},
     };
     for (const auto& c : cases) {
         SplitSet set;
         c.change(set);
         SCOPED_TRACE(c.what);
-        ExpectRefusedUntouched(set.folder.Path(), set.Piece(1), c.message);
+        ExpectRefusedUntouched(set.folder.Path(), set.Piece(1), c.expected);
     }
 }
 
@@ -216,14 +176,8 @@ TEST(CheckFile, DamagedPieceStopsTheJoin)
         WriteWholeFile(set.Piece(c.damaged), bad);
         const std::string checkFile = ReadWholeFile(set.CheckFile());
         Recorder recorder;
-        try {
-            CombinePieces(set.Piece(1), recorder);
-            ADD_FAILURE() << "joined";
-        } catch (const Exception& failure) {
-            EXPECT_EQ(failure.Message(), "data.bin.00" + std::to_string(c.damaged) +
-                                             ".split is damaged: its contents are not those it had when the file "
-                                             "was split");
-        }
+        ExpectFailure(PieceDamaged("data.bin.00" + std::to_string(c.damaged) + ".split"),
+                      [&] { CombinePieces(set.Piece(1), recorder); });
         if (c.damaged == 1) EXPECT_FALSE(FileExists(set.base));
         else EXPECT_EQ(ReadWholeFile(set.base), set.source.substr(0, (c.damaged - 1) * 1024));
         for (std::int32_t ordinal = 1; ordinal <= 3; ++ordinal) {
@@ -240,84 +194,4 @@ TEST(CheckFile, DamagedPieceStopsTheJoin)
         Recorder again;
         ExpectJoinedWhole(set, again);
     }
-}
-
-// A join that stopped anywhere is finished by combining any remaining piece again, once the user
-// says Yes; No leaves every file as it was.
-TEST(CheckFile, StoppedJoinIsFinished)
-{
-    // The state a stop leaves, built on the disk: the output holds `output`, pieces from
-    // `remaining` on are still there.
-    const struct {
-        const char* what;
-        std::size_t output;
-        std::int32_t remaining;
-        bool withCheckFile;
-        std::int32_t joined;  // what the question says is in the output already
-    } cases[] = {
-        {"stopped between pieces", 1024, 2, true, 1},
-        {"killed in the middle of a piece", 1024 + 300, 2, true, 1},
-        {"killed after a flush, before the delete", 2048, 2, true, 2},
-        {"killed after the last piece, before the check file went", 2560, 4, true, 3},
-        {"stopped, its check file removed since", 1024, 2, false, 1},
-        {"killed in a piece, without a check file", 1024 + 300, 2, false, 1},
-        {"killed before a delete, without a check file", 2048, 2, false, 2},
-        {"only the last piece left, without a check file", 2048, 3, false, 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        for (const bool yes : {false, true}) {
-            SplitSet set;
-            WriteWholeFile(set.base, set.source.substr(0, c.output));
-            for (std::int32_t ordinal = 1; ordinal < c.remaining; ++ordinal) RemoveFile(set.Piece(ordinal));
-            if (!c.withCheckFile) RemoveFile(set.CheckFile());
-            const auto before = FolderContents(set.folder.Path());
-            Recorder recorder;
-            recorder.continueJoin = yes;
-            const std::string question = "continue " + set.base + " " + std::to_string(c.joined) + " of 3";
-            if (!yes) {
-                EXPECT_EQ(CombinePieces(set.Piece(3), recorder), CombineResult::Declined);
-                EXPECT_EQ(FolderContents(set.folder.Path()), before);
-                EXPECT_EQ(recorder.events, (std::vector<std::string>{"start " + set.base, question}));
-                continue;
-            }
-            ExpectJoinedWhole(set, recorder);
-            EXPECT_EQ(recorder.events[1], question);
-            EXPECT_EQ(recorder.events[2], "count 3");
-        }
-    }
-}
-
-// A file under the base path that is not the start of the set's own join is never extended.
-TEST(CheckFile, ForeignOutputIsNotContinued)
-{
-    const struct {
-        const char* what;
-        std::string output;
-        bool withCheckFile;
-        std::string message;
-    } cases[] = {
-        {"another file of a whole piece's length", PatternBytes(1024, 5), true,
-         "The set is incomplete: data.bin.001.split is missing, and data.bin does not hold it"},
-        {"shorter than the pieces gone", PatternBytes(1000, 7), false,
-         "The set is incomplete: data.bin.001.split is missing, and data.bin does not hold it"},
-        {"torn bytes that are not the next piece's", PatternBytes(1024, 7).substr(0, 1024) + "torn", false,
-         "The set is incomplete: data.bin.001.split is missing, and data.bin does not hold it"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SplitSet set;
-        WriteWholeFile(set.base, c.output);
-        RemoveFile(set.Piece(1));
-        if (!c.withCheckFile) RemoveFile(set.CheckFile());
-        ExpectRefusedUntouched(set.folder.Path(), set.Piece(2), c.message);
-    }
-    // Only the last piece left, without a check file, and an output that could hold one piece
-    // before it or two: which is unknowable, so nothing is done.
-    TempFolder folder;
-    const std::string base = folder / "zeros";
-    WriteWholeFile(base, std::string(2048, '\0'));
-    WriteWholeFile(MakePieceName(base, 2), std::string(1024, '\0'));
-    ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 2),
-                           "The set is incomplete: zeros.001.split is missing, and zeros does not hold it");
 }

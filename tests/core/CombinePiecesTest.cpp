@@ -7,7 +7,7 @@
 #include "names/PieceSet.h"
 #include "proof/CheckFile.h"
 
-#include "ExpectInOutError.h"
+#include "ExpectFailure.h"
 #include "Refusals.h"
 #include "TestFiles.h"
 
@@ -45,78 +45,6 @@ TEST(CombinePieces, JoinsFromAnyPiece)
     EXPECT_EQ(recorder.events, expected);
 }
 
-// A set that cannot be joined is refused with every file as it was.
-TEST(CombinePieces, RefusesABrokenSet)
-{
-    const struct {
-        const char* what;
-        std::vector<std::size_t> sizes;  // 0: no piece of that ordinal
-        std::function<void(const std::string& base)> more;
-        const char* message;
-    } cases[] = {
-        {"a gap", {10, 10, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
-        {"a gap before N+2", {10, 10, 0, 0, 10}, nullptr, "The set is incomplete: data.003.split is missing"},
-        {"no first piece",
-         {0, 10, 10},
-         nullptr,
-         "The set is incomplete: data.001.split is missing, and data does not hold it"},
-        {"a folder, then a piece",
-         {10, 10},
-         [](const std::string& base) {
-             MakeFolder(MakePieceName(base, 3));
-             WriteWholeFile(MakePieceName(base, 4), "four");
-         },
-         "The set is incomplete: data.003.split is missing"},
-        {"a short middle piece", {10, 9, 10}, nullptr, "data.002.split is shorter than data.001.split"},
-        {"an empty piece",
-         {10, 10, 10},
-         [](const std::string& base) { WriteWholeFile(MakePieceName(base, 2), ""); },
-         "data.002.split is empty"},
-        {"one empty piece",
-         {10},
-         [](const std::string& base) { WriteWholeFile(MakePieceName(base, 1), ""); },
-         "data.001.split is empty"},
-        {"a longer last piece", {10, 10, 11}, nullptr, "data.003.split is longer than data.001.split"},
-        // 250 bytes cut into 100 after an earlier cut into 50: 004 and 005 are left over.
-        {"a stale longer set", {100, 100, 50, 50, 50}, nullptr, "data.003.split is shorter than data.001.split"},
-        {"two names for one piece",
-         {10},
-         [](const std::string& base) { MakeHardLink(MakePieceName(base, 1), MakePieceName(base, 2)); },
-         "data.002.split is the same file as data.001.split"},
-        {"the output a name of a piece",
-         {10, 5},
-         [](const std::string& base) {
-             RemoveFile(base);
-             MakeHardLink(MakePieceName(base, 1), base);
-         },
-         "data.001.split is the same file as data"},
-    };
-    for (const auto& c : cases) {
-        TempFolder folder;
-        const std::string base = folder / "data";
-        WriteWholeFile(base, "the original");
-        for (std::size_t k = 0; k < c.sizes.size(); ++k)
-            if (c.sizes[k])
-                WriteWholeFile(MakePieceName(base, static_cast<std::int32_t>(k + 1)), PatternBytes(c.sizes[k], 9));
-        if (c.more) c.more(base);
-        SCOPED_TRACE(c.what);
-        ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 2), c.message);
-    }
-}
-
-// A folder named like the next piece ends the set.
-TEST(CombinePieces, FolderAsNextPieceEndsSet)
-{
-    TempFolder folder;
-    const std::string base = folder / "data";
-    const std::string joined = MakePieces(base, {10, 10});
-    MakeFolder(MakePieceName(base, 3));
-    Recorder recorder;
-    CombinePieces(MakePieceName(base, 1), recorder);
-    EXPECT_EQ(ReadWholeFile(base), joined);
-    EXPECT_TRUE(FolderExists(MakePieceName(base, 3)));
-}
-
 // Full blocks and a one-byte rest are joined whole.
 TEST(CombinePieces, FullBlocksAndOneByteRest)
 {
@@ -135,15 +63,13 @@ TEST(CombinePieces, NoPieceIsAFailureNamingTheFile)
 {
     const struct {
         const char* given;
-        const char* message;
+        Exception expected;
     } cases[] = {
-        {"report.doc.001.split", "report.doc.001.split is not there, nor any other piece of its set"},
-        {"report.doc.1050.split", "report.doc.1050.split is not there, nor any other piece of its set"},
-        {"nothing.bin.002.split", "nothing.bin.002.split is not there, nor any other piece of its set"},
-        {"report.doc.001.SPLIT", "report.doc.001.SPLIT is not a piece: the name of a piece ends in a number and "
-                                 ".split, as in report.doc.001.split"},
-        {"report.doc", "report.doc is not a piece: the name of a piece ends in a number and .split, as in "
-                       "report.doc.001.split"},
+        {"report.doc.001.split", PieceNotThere("report.doc.001.split")},
+        {"report.doc.1050.split", PieceNotThere("report.doc.1050.split")},
+        {"nothing.bin.002.split", PieceNotThere("nothing.bin.002.split")},
+        {"report.doc.001.SPLIT", NotAPiece("report.doc.001.SPLIT")},
+        {"report.doc", NotAPiece("report.doc")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.given);
@@ -151,7 +77,7 @@ TEST(CombinePieces, NoPieceIsAFailureNamingTheFile)
         WriteWholeFile(folder / "report.doc", "the original");
         // Only where it is named: a system that ignores case takes it for report.doc.001.split.
         if (std::string(c.given) == "report.doc.001.SPLIT") WriteWholeFile(folder / c.given, "a piece in name only");
-        ExpectRefusedUntouched(folder.Path(), folder / c.given, c.message);
+        ExpectRefusedUntouched(folder.Path(), folder / c.given, c.expected);
     }
 }
 
@@ -194,16 +120,12 @@ TEST(CombinePieces, SecondJoinIsRefused)
             if (position != 1) return;
             const auto before = FolderContents(folder);
             Recorder second;
-            try {
-                CombinePieces(piece, second);
-                ADD_FAILURE() << "the second join ran";
-            } catch (const Exception& failure) {
-                message = failure.Message();
-            }
+            ExpectFailure(FileInUse("data"), [&] { CombinePieces(piece, second); });
+            tried = true;
             unchanged = FolderContents(folder) == before;
         }
-        std::string folder, piece, message;
-        bool unchanged = false;
+        std::string folder, piece;
+        bool tried = false, unchanged = false;
     };
     TempFolder folder;
     const std::string base = folder / "data";
@@ -212,7 +134,7 @@ TEST(CombinePieces, SecondJoinIsRefused)
     first.folder = folder.Path();
     first.piece = MakePieceName(base, 3);
     CombinePieces(MakePieceName(base, 1), first);
-    EXPECT_EQ(first.message, "data is in use: it is being split or joined already, or another program holds it");
+    EXPECT_TRUE(first.tried);
     EXPECT_TRUE(first.unchanged);
     EXPECT_EQ(ReadWholeFile(base), joined);
     EXPECT_EQ(first.events.back(), "done");
@@ -237,12 +159,7 @@ TEST(CombinePieces, ChangedPieceIsKept)
     const std::string joined = MakePieces(base, {1000, 1000, 10});
     Shortener recorder;
     recorder.piece = MakePieceName(base, 2);
-    try {
-        CombinePieces(MakePieceName(base, 1), recorder);
-        FAIL() << "no failure";
-    } catch (const Exception& failure) {
-        EXPECT_EQ(failure.Message(), "data.002.split changed while it was being joined");
-    }
+    ExpectFailure(PieceChanged("data.002.split"), [&] { CombinePieces(MakePieceName(base, 1), recorder); });
     // The output goes back to the pieces joined whole.
     EXPECT_EQ(ReadWholeFile(base), joined.substr(0, 1000));
     EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
@@ -272,13 +189,7 @@ TEST(CombinePieces, RefusesAnEmptyBasePath)
     const std::string piecePath = root + std::string(".001.split").substr(root.size());
     ASSERT_EQ(ExpandLongFileName(piecePath).size(), PieceSuffixLength);
     Recorder recorder;
-    try {
-        CombinePieces(piecePath, recorder);
-        ADD_FAILURE() << "no failure";
-    } catch (const Exception& failure) {
-        EXPECT_EQ(failure.Message(), FileNamePart(piecePath) + " is not a piece: the name of a piece ends in a number "
-                                                               "and .split, as in report.doc.001.split");
-    }
+    ExpectFailure(NotAPiece(FileNamePart(piecePath)), [&] { CombinePieces(piecePath, recorder); });
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start "});
 }
 
@@ -289,7 +200,7 @@ TEST(CombinePieces, UnwritableOutputChangesNoFile)
     const std::string base = SpecialPath("locked/locked.bin");
     const std::string joined = MakePieces(base, {200, 100});
     Recorder recorder;
-    EXPECT_THROW(CombinePieces(MakePieceName(base, 1), recorder), EInOutError);
+    ExpectFailure(FailureKind::FileStep, [&] { CombinePieces(MakePieceName(base, 1), recorder); });
     EXPECT_EQ(ReadWholeFile(base), "locked");
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + base});

@@ -1,5 +1,7 @@
 #include "failures/Failures.h"
 
+#include "ExpectFailure.h"
+
 #include <gtest/gtest.h>
 
 TEST(InOutErrorMessage, MapsEachCodeOfTheTable)
@@ -25,6 +27,7 @@ TEST(InOutErrorMessage, MapsEachCodeOfTheTable)
         const EInOutError failure(c.code);
         EXPECT_EQ(failure.Message(), c.message);
         EXPECT_EQ(failure.ErrorCode(), c.code);
+        EXPECT_EQ(failure.Kind(), FailureKind::FileStep);
     }
 }
 
@@ -49,6 +52,77 @@ TEST(Failures, RegistryMessagesNameTheValue)
     EXPECT_EQ(InvalidDataType("MaxSize").Message(), "Invalid data type for 'MaxSize'");
     EXPECT_EQ(FailedToGetData("MaxSize").Message(), "Failed to get data for 'MaxSize'");
     EXPECT_EQ(FailedToSetData("MaxSize").Message(), "Failed to set data for 'MaxSize'");
+}
+
+// Each failure the program raises carries the kind named as its factory, and the text that the
+// user reads: the one place where the tests spell out these texts; elsewhere they build them
+// with the factories.
+TEST(Failures, EachFactoryItsKindAndText)
+{
+    const struct {
+        Exception failure;
+        FailureKind kind;
+        const char* message;
+    } cases[] = {
+        {OutOfMemory(), FailureKind::OutOfMemory, "Out of memory"},
+        {UnknownFailure(), FailureKind::Unknown, "An unknown failure occurred"},
+        {NotAnInteger("12a"), FailureKind::NotAnInteger, "'12a' is not a valid integer value"},
+        {PieceSizeOutOfRange("0", 1, 2097151), FailureKind::PieceSizeOutOfRange,
+         "'0' is not a valid piece size: enter 1 to 2097151 K"},
+        {TooManyPieces("1", 2), FailureKind::TooManyPieces,
+         "'1' is too small a piece size for this file: enter at least 2 K"},
+        {InvalidDataType("MaxSize"), FailureKind::InvalidDataType, "Invalid data type for 'MaxSize'"},
+        {FailedToGetData("MaxSize"), FailureKind::FailedToGetData, "Failed to get data for 'MaxSize'"},
+        {FailedToSetData("MaxSize"), FailureKind::FailedToSetData, "Failed to set data for 'MaxSize'"},
+        {IncompletePieceSet("data.003.split"), FailureKind::IncompletePieceSet,
+         "The set is incomplete: data.003.split is missing"},
+        {PieceShorter("data.002.split", "data.001.split"), FailureKind::PieceShorter,
+         "data.002.split is shorter than data.001.split"},
+        {PieceLonger("data.003.split", "data.001.split"), FailureKind::PieceLonger,
+         "data.003.split is longer than data.001.split"},
+        {PieceEmpty("data.002.split"), FailureKind::PieceEmpty, "data.002.split is empty"},
+        {PieceChanged("data.002.split"), FailureKind::PieceChanged, "data.002.split changed while it was being joined"},
+        {SourceChanged("data"), FailureKind::SourceChanged, "data changed while it was being split: split it again"},
+        {SameFile("data.002.split", "data.001.split"), FailureKind::SameFile,
+         "data.002.split is the same file as data.001.split"},
+        {NotARegularFile("data.002.split"), FailureKind::NotARegularFile, "data.002.split is not a regular file"},
+        {FileInUse("data"), FailureKind::FileInUse,
+         "data is in use: it is being split or joined already, or another program holds it"},
+        {PieceDamaged("data.002.split"), FailureKind::PieceDamaged,
+         "data.002.split is damaged: its contents are not those it had when the file was split"},
+        {PieceNotListed("data.004.split", "data.split.sha256"), FailureKind::PieceNotListed,
+         "data.004.split is not one of the pieces that data.split.sha256 lists"},
+        {PieceLengthChanged("data.003.split"), FailureKind::PieceLengthChanged,
+         "data.003.split is not as long as it was when the file was split"},
+        {SplitUnfinished("data"), FailureKind::SplitUnfinished, "The split of data did not finish: split it again"},
+        {CheckFileUnreadable("data.split.sha256"), FailureKind::CheckFileUnreadable,
+         "data.split.sha256 cannot be read as the check file of these pieces: remove it to join them without "
+         "checking"},
+        {NotTheJoinedStart("data", "data.001.split", "data.001.split"), FailureKind::NotTheJoinedStart,
+         "The set is incomplete: data.001.split is missing, and data does not hold it"},
+        {NotTheJoinedStart("data", "data.001.split", "data.002.split"), FailureKind::NotTheJoinedStart,
+         "The set is incomplete: data.001.split to data.002.split are missing, and data does not hold them"},
+        {LinkNotFollowed("data.002.split"), FailureKind::LinkNotFollowed,
+         "data.002.split is a link: it is not followed, so that no file elsewhere is read or written"},
+        {NotAPiece("report.doc"), FailureKind::NotAPiece,
+         "report.doc is not a piece: the name of a piece ends in a number and .split, as in report.doc.001.split"},
+        {PieceNotThere("report.doc.001.split"), FailureKind::PieceNotThere,
+         "report.doc.001.split is not there, nor any other piece of its set"},
+        {PiecesKept("data", {{"data.002.split", "Operation not permitted"}}), FailureKind::PiecesKept,
+         "data is joined, but pieces of it could not be deleted; delete them yourself:\n"
+         "data.002.split: Operation not permitted"},
+        {NameNotCarried(), FailureKind::NameNotCarried,
+         "The file's name holds characters that this Windows cannot pass to the program: rename the file with "
+         "letters of the system's language, or use Windows 10 version 1903 or later"},
+        {PieceNamesTooLong("report.doc"), FailureKind::PieceNamesTooLong,
+         "The pieces of report.doc would have names too long to be opened: move the file to a folder with a "
+         "shorter path, or give it a shorter name"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.failure.Kind(), c.kind) << c.message;
+        EXPECT_EQ(c.failure.Message(), c.message);
+    }
+    EXPECT_EQ(Exception("a text of its own").Kind(), FailureKind::Unnamed);
 }
 
 // A failure box adds a period only after a character above the period.

@@ -9,7 +9,7 @@
 #include "proof/HashThread.h"
 
 #include "ChildProcess.h"
-#include "ExpectInOutError.h"
+#include "ExpectFailure.h"
 #include "Refusals.h"
 #include "TestFiles.h"
 
@@ -48,11 +48,6 @@ struct Folders {
     }
 };
 
-std::string LinkMessage(const std::string& name)
-{
-    return name + " is a link: it is not followed, so that no file elsewhere is read or written";
-}
-
 }  // namespace
 
 // No combine follows a link: a link under the name of a piece or of the output, dangling or
@@ -63,76 +58,76 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
     const struct {
         const char* what;
         std::function<void(const Folders& folders, const std::string& base)> make;
-        std::string message;
+        Exception expected;
     } cases[] = {
         {"a FIFO as piece 2",
          [](const Folders&, const std::string& base) {
              RemoveFile(MakePieceName(base, 2));
              MakeFifo(MakePieceName(base, 2));
          },
-         "data.002.split is not a regular file"},
+         NotARegularFile("data.002.split")},
         {"a FIFO as the output",
          [](const Folders&, const std::string& base) {
              RemoveFile(base);
              MakeFifo(base);
          },
-         "data is not a regular file"},
+         NotARegularFile("data")},
         {"piece 2 a link to piece 1",
          [](const Folders&, const std::string& base) {
              RemoveFile(MakePieceName(base, 2));
              MakeSymlink("data.001.split", MakePieceName(base, 2));
          },
-         LinkMessage("data.002.split")},
+         LinkNotFollowed("data.002.split")},
         {"piece 2 a link to another's file of its length",
          [](const Folders& folders, const std::string& base) {
              RemoveFile(MakePieceName(base, 2));
              MakeSymlink(folders.elsewhere / "private", MakePieceName(base, 2));
          },
-         LinkMessage("data.002.split")},
+         LinkNotFollowed("data.002.split")},
         {"the last piece a link to another's file",
          [](const Folders& folders, const std::string& base) {
              RemoveFile(MakePieceName(base, 3));
              MakeSymlink(folders.elsewhere / "short", MakePieceName(base, 3));
          },
-         LinkMessage("data.003.split")},
+         LinkNotFollowed("data.003.split")},
         {"a link planted as the next piece",
          [](const Folders& folders, const std::string& base) {
              MakeSymlink(folders.elsewhere / "short", MakePieceName(base, 4));
          },
-         LinkMessage("data.004.split")},
+         LinkNotFollowed("data.004.split")},
         {"piece 2 a dangling link",
          [](const Folders& folders, const std::string& base) {
              RemoveFile(MakePieceName(base, 2));
              MakeSymlink(folders.elsewhere / "none", MakePieceName(base, 2));
          },
-         LinkMessage("data.002.split")},
+         LinkNotFollowed("data.002.split")},
         {"a dangling link as the next piece",
          [](const Folders&, const std::string& base) { MakeSymlink("nowhere", MakePieceName(base, 4)); },
-         LinkMessage("data.004.split")},
+         LinkNotFollowed("data.004.split")},
         {"piece 2 a link to a folder",
          [](const Folders& folders, const std::string& base) {
              RemoveFile(MakePieceName(base, 2));
              MakeSymlink(folders.elsewhere.Path(), MakePieceName(base, 2));
          },
-         LinkMessage("data.002.split")},
+         LinkNotFollowed("data.002.split")},
         {"the output a link to another's file",
          [](const Folders& folders, const std::string& base) {
              RemoveFile(base);
              MakeSymlink(folders.elsewhere / "private", base);
          },
-         LinkMessage("data")},
+         LinkNotFollowed("data")},
         {"the output a dangling link",
          [](const Folders& folders, const std::string& base) {
              RemoveFile(base);
              MakeSymlink(folders.elsewhere / "none", base);
          },
-         LinkMessage("data")},
+         LinkNotFollowed("data")},
         {"the output a link to piece 1",
          [](const Folders&, const std::string& base) {
              RemoveFile(base);
              MakeSymlink("data.001.split", base);
          },
-         LinkMessage("data")},
+         LinkNotFollowed("data")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,7 +142,7 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
         WriteWholeFile(MakePieceName(base, 3), "0123456789");
         c.make(folders, base);
         const auto before = folders.Snapshot();
-        WithinSeconds(10, [&] { ExpectRefusedUntouched(folders.set.Path(), MakePieceName(base, 1), c.message); });
+        WithinSeconds(10, [&] { ExpectRefusedUntouched(folders.set.Path(), MakePieceName(base, 1), c.expected); });
         EXPECT_EQ(folders.Snapshot(), before);
     }
 }
@@ -175,28 +170,28 @@ TEST(PosixFiles, SplitAvoidsLinksAndFifos)
     const struct {
         const char* what;
         std::function<void(const Folders& folders, const std::string& source)> make;
-        std::string message;
+        Exception expected;
     } cases[] = {
         {"piece 1 a link to the source",
          [](const Folders&, const std::string& source) { MakeSymlink("data", MakePieceName(source, 1)); },
-         LinkMessage("data.001.split")},
+         LinkNotFollowed("data.001.split")},
         {"piece 1 a link into another folder",
          [](const Folders& folders, const std::string& source) {
              MakeSymlink("../" + FileNamePart(folders.elsewhere.Path()) + "/thesis", MakePieceName(source, 1));
          },
-         LinkMessage("data.001.split")},
+         LinkNotFollowed("data.001.split")},
         {"piece 1 a dangling link",
          [](const Folders& folders, const std::string& source) {
              MakeSymlink(folders.elsewhere / "new", MakePieceName(source, 1));
          },
-         LinkMessage("data.001.split")},
+         LinkNotFollowed("data.001.split")},
         {"piece 1 a link to a folder",
          [](const Folders& folders, const std::string& source) {
              MakeSymlink(folders.elsewhere.Path(), MakePieceName(source, 1));
          },
-         LinkMessage("data.001.split")},
+         LinkNotFollowed("data.001.split")},
         {"piece 1 a FIFO", [](const Folders&, const std::string& source) { MakeFifo(MakePieceName(source, 1)); },
-         "data.001.split is not a regular file"},
+         NotARegularFile("data.001.split")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,7 +201,7 @@ TEST(PosixFiles, SplitAvoidsLinksAndFifos)
         WriteWholeFile(source, PatternBytes(3000, 6));
         c.make(folders, source);
         const auto before = folders.Snapshot();
-        WithinSeconds(10, [&] { ExpectSplitRefused(source, c.message); });
+        WithinSeconds(10, [&] { ExpectSplitRefused(source, c.expected); });
         EXPECT_EQ(folders.Snapshot(), before);
     }
 }
@@ -223,7 +218,7 @@ TEST(PosixFiles, SplitStopsAtALaterLink)
         WriteWholeFile(source, PatternBytes(3000, 6));
         MakeSymlink(folders.elsewhere / "thesis", MakePieceName(source, 2));
         const auto elsewhere = FolderSnapshot(folders.elsewhere.Path());
-        WithinSeconds(10, [&] { ExpectSplitRefused(source, LinkMessage("data.002.split")); });
+        WithinSeconds(10, [&] { ExpectSplitRefused(source, LinkNotFollowed("data.002.split")); });
         EXPECT_EQ(FolderSnapshot(folders.elsewhere.Path()), elsewhere);
         EXPECT_EQ(FolderContents(folders.set.Path())["data.002.split"],
                   "<link to " + folders.elsewhere / "thesis" + ">");
@@ -274,31 +269,11 @@ TEST(PosixFiles, SplitNamesFailedStepAndFile)
     // A source whose piece names are one character too long for the file system.
     const std::string longName(NAME_MAX - 9, 'n');
     WriteWholeFile(folder / longName, "data");
-    const struct {
-        std::string source;
-        std::uint32_t code;
-        std::string message;
-    } cases[] = {
-        {folder / "missing/report.doc", ErrorPathNotFound,
-         "Cannot lock the pieces of “report.doc”: No such file or directory"},
-        // Refused before the piece is created: no file step has failed, so there is no code.
-        {folder / longName, 0,
-         "The pieces of " + longName +
-             " would have names too long to be opened: move the file to a folder with a shorter path, or give it a "
-             "shorter name"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.message);
-        try {
-            SplitReceiver toTheEnd;
-            SplitFile(c.source, "1", toTheEnd);
-            ADD_FAILURE() << "no failure";
-        } catch (const Exception& failure) {
-            const auto* inOut = dynamic_cast<const EInOutError*>(&failure);
-            EXPECT_EQ(inOut ? inOut->ErrorCode() : 0u, c.code);
-            EXPECT_EQ(failure.Message(), c.message);
-        }
-    }
+    SplitReceiver toTheEnd;
+    ExpectInOutError([&] { SplitFile(folder / "missing/report.doc", "1", toTheEnd); }, ErrorPathNotFound,
+                     "Cannot lock the pieces of “report.doc”: No such file or directory");
+    // Refused before the piece is created: no file step has failed, so there is no code.
+    ExpectFailure(PieceNamesTooLong(longName), [&] { SplitFile(folder / longName, "1", toTheEnd); });
     EXPECT_EQ(FolderContents(folder.Path()).size(), 1u);
 }
 
@@ -312,14 +287,8 @@ TEST(PosixFiles, SizeTooSmallForTheOrdinalsRefused)
     const off_t mostPieces = 2147483647;
     WriteWholeFile(source, "");
     ASSERT_EQ(::truncate(source.c_str(), mostPieces * 1024 + 1), 0);
-    std::string message;
-    try {
-        SplitReceiver toTheEnd;
-        SplitFile(source, "1", toTheEnd);
-    } catch (const EConvertError& failure) {
-        message = failure.what();
-    }
-    EXPECT_EQ(message, "'1' is too small a piece size for this file: enter at least 2 K");
+    SplitReceiver toTheEnd;
+    ExpectFailure(TooManyPieces("1", 2), [&] { SplitFile(source, "1", toTheEnd); });
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"huge.img"});
     EXPECT_EQ(SizeOf(source), mostPieces * 1024 + 1);
 }
@@ -337,13 +306,8 @@ TEST(PosixFiles, RangeNotReadBackFailsItsDigest)
     hash.EndPiece();
     hash.Add("abc", 3);
     hash.EndPiece();
-    std::string message;
-    try {
-        hash.TakeDigest();
-    } catch (const EInOutError& failure) {
-        message = failure.Message();
-    }
-    EXPECT_EQ(message, "Cannot read “fifo”: Illegal seek");
+    EXPECT_EQ(ExpectFailure(FailureKind::FileStep, [&] { hash.TakeDigest(); }).Message(),
+              "Cannot read “fifo”: Illegal seek");
     EXPECT_EQ(HexOf(hash.TakeDigest()), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
 

@@ -2,6 +2,7 @@
 // a split writes is its check file's (".split.sha256" after the source's name) until piece
 // 1,000,000; a source whose check file could not be named is refused before anything is written,
 // rather than leaving pieces that no check file proves.
+#include "failures/Failures.h"
 #include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
 #include "proof/CheckFile.h"
@@ -32,9 +33,7 @@ TEST(PosixNameLength, TooLongRefusedBeforeAnyPiece)
         WriteWholeFile(source, PatternBytes(3 * 1024, 2));
         const auto before = FolderContents(folder.Path());
         if (c.refused) {
-            ExpectSplitRefused(source, "The pieces of " + name +
-                                           " would have names too long to be opened: move the file to a folder with "
-                                           "a shorter path, or give it a shorter name");
+            ExpectSplitRefused(source, PieceNamesTooLong(name));
             EXPECT_EQ(FolderContents(folder.Path()), before) << c.nameLength;
         } else {
             SplitReceiver toTheEnd;

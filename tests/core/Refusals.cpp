@@ -1,34 +1,24 @@
 #include "Refusals.h"
 
-#include "failures/Failures.h"
 #include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
 
+#include "ExpectFailure.h"
 #include "TestFiles.h"
 
 #include <gtest/gtest.h>
 
-void ExpectRefusedUntouched(const std::string& folder, const std::string& piecePath, const std::string& message)
+void ExpectRefusedUntouched(const std::string& folder, const std::string& piecePath, const Exception& expected)
 {
     const auto before = FolderContents(folder);
     Recorder recorder;
-    try {
-        CombinePieces(piecePath, recorder);
-        ADD_FAILURE() << "no failure; expected: " << message;
-    } catch (const Exception& failure) {
-        EXPECT_EQ(failure.Message(), message);
-    }
-    EXPECT_EQ(FolderContents(folder), before) << message;
-    EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + BaseOfPiece(piecePath)}) << message;
+    ExpectFailure(expected, [&] { CombinePieces(piecePath, recorder); });
+    EXPECT_EQ(FolderContents(folder), before) << expected.Message();
+    EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + BaseOfPiece(piecePath)}) << expected.Message();
 }
 
-void ExpectSplitRefused(const std::string& source, const std::string& message)
+void ExpectSplitRefused(const std::string& source, const Exception& expected)
 {
     SplitReceiver toTheEnd;
-    try {
-        SplitFile(source, "1", toTheEnd);
-        ADD_FAILURE() << "no failure; expected: " << message;
-    } catch (const Exception& failure) {
-        EXPECT_EQ(failure.Message(), message);
-    }
+    ExpectFailure(expected, [&] { SplitFile(source, "1", toTheEnd); });
 }

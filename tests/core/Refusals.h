@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Recorder.h"
+#include "failures/Failures.h"
 #include "jobs/SplitFile.h"
 
 #include <string>
@@ -21,9 +22,9 @@ private:
     bool yes_;
 };
 
-// Runs the combine of piecePath, which must be refused with message, and checks that every
-// entry of folder is as it was, byte for byte.
-void ExpectRefusedUntouched(const std::string& folder, const std::string& piecePath, const std::string& message);
+// Runs the combine of piecePath, which must be refused with the failure expected (its kind and
+// text), and checks that every entry of folder is as it was, byte for byte.
+void ExpectRefusedUntouched(const std::string& folder, const std::string& piecePath, const Exception& expected);
 
-// Splits source into pieces of 1 K, which must be refused with message.
-void ExpectSplitRefused(const std::string& source, const std::string& message);
+// Splits source into pieces of 1 K, which must be refused with the failure expected.
+void ExpectSplitRefused(const std::string& source, const Exception& expected);

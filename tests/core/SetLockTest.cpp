@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr const char* InUse = "data is in use: it is being split or joined already, or another program holds it";
-
 // Waits until the held run has created its flag.
 bool WaitForFile(const std::string& name)
 {
@@ -64,8 +62,8 @@ TEST(SetLock, OneRunPerSetAtATime)
 
         const auto before = FolderSnapshot(folder.Path());
         WithinSeconds(10, [&] {
-            if (c.second == Run::Split) ExpectSplitRefused(base, InUse);
-            else ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 2), InUse);
+            if (c.second == Run::Split) ExpectSplitRefused(base, FileInUse("data"));
+            else ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 2), FileInUse("data"));
         });
         EXPECT_EQ(FolderSnapshot(folder.Path()), before);
 

@@ -68,7 +68,7 @@ TEST_F(SettingsStoreQt, NoTextIsInvalidDataType)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file + ": " + c.stored);
         WriteWholeFile(c.file, std::string("[General]\n") + c.stored);
-        EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Invalid data type for 'MaxSize' in “" + c.file + "”");
+        EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), InvalidDataType("MaxSize").Message() + " in “" + c.file + "”");
         std::remove(c.file.c_str());
     }
 }
@@ -79,7 +79,7 @@ TEST_F(SettingsStoreQt, UnreadableFileFailsToGet)
     for (const std::string& file : {user / "Oxwald/Tesselo.ini", machine / "Oxwald/Tesselo.ini"}) {
         SCOPED_TRACE(file);
         MakeFolder(file);
-        EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Failed to get data for 'MaxSize' in “" + file + "”");
+        EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), FailedToGetData("MaxSize").Message() + " in “" + file + "”");
         ::rmdir(file.c_str());
     }
 }
@@ -99,6 +99,6 @@ TEST_F(SettingsStoreQt, UnwritableFileFailsToSet)
     const std::string settings = SpecialPath("settings");
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(settings));
     EXPECT_EQ(MessageOf([] { SaveMaxSize("20"); }),
-              "Failed to set data for 'MaxSize' in “" + settings + "/Oxwald/Tesselo.ini”");
+              FailedToSetData("MaxSize").Message() + " in “" + settings + "/Oxwald/Tesselo.ini”");
     EXPECT_EQ(ReadWholeFile(settings + "/Oxwald/Tesselo.ini"), "[General]\nMaxSize=10\n");
 }

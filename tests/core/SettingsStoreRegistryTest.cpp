@@ -2,7 +2,7 @@
 #include "failures/Failures.h"
 #include "settings/SettingsStore.h"
 
-#include "MessageOf.h"
+#include "ExpectFailure.h"
 
 #include <windows.h>
 #include <gtest/gtest.h>
@@ -89,9 +89,9 @@ TEST_F(SettingsStoreRegistry, NoTextIsInvalidDataType)
 {
     const DWORD number = 1000;
     Plant(REG_DWORD, &number, sizeof number);
-    EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Invalid data type for 'MaxSize'");
+    ExpectFailure(InvalidDataType("MaxSize"), [] { LoadMaxSize(); });
     Plant(REG_MULTI_SZ, "1\0002\0\0", 5);
-    EXPECT_EQ(MessageOf([] { LoadMaxSize(); }), "Invalid data type for 'MaxSize'");
+    ExpectFailure(InvalidDataType("MaxSize"), [] { LoadMaxSize(); });
 
     SaveMaxSize("77");
     EXPECT_EQ(LoadMaxSize(), "77");

@@ -1,6 +1,8 @@
 #include "failures/Failures.h"
 #include "names/SizeText.h"
 
+#include "ExpectFailure.h"
+
 #include <gtest/gtest.h>
 
 // Decimal and hexadecimal forms are accepted.
@@ -39,12 +41,8 @@ TEST(ConvertSizeText, RefusesOtherText)
          {"",    "   ",   "12a",  "12 ",   " 12 ", "\t12",       "1 2",         "+",          "-",           "$",
           "0x",  "x",     "-$10", "+0x10", "- 5",  "2147483648", "-2147483649", "$100000000", "0x1FFFFFFFF", "1.5",
           "1e3", "1,000", "$g"}) {
-        try {
-            ConvertSizeText(text);
-            ADD_FAILURE() << "accepted '" << text << "'";
-        } catch (const EConvertError& failure) {
-            EXPECT_EQ(failure.Message(), std::string("'") + text + "' is not a valid integer value");
-        }
+        SCOPED_TRACE(text);
+        ExpectFailure(NotAnInteger(text), [&] { ConvertSizeText(text); });
     }
 }
 
@@ -54,12 +52,8 @@ TEST(MaxPieceBytes, TakesOneTo2097151K)
     EXPECT_EQ(MaxPieceBytes(" 1000"), 1024000);
     EXPECT_EQ(MaxPieceBytes("2097151"), 2147482624);
     for (const char* text : {"0", "-1", "2097152", "$FFFFFFFF", "$200000"}) {
-        try {
-            MaxPieceBytes(text);
-            ADD_FAILURE() << "accepted '" << text << "'";
-        } catch (const EConvertError& failure) {
-            EXPECT_EQ(failure.Message(), std::string("'") + text + "' is not a valid piece size: enter 1 to 2097151 K");
-        }
+        SCOPED_TRACE(text);
+        ExpectFailure(PieceSizeOutOfRange(text, 1, 2097151), [&] { MaxPieceBytes(text); });
     }
-    EXPECT_THROW(MaxPieceBytes("12a"), EConvertError);
+    ExpectFailure(NotAnInteger("12a"), [] { MaxPieceBytes("12a"); });
 }

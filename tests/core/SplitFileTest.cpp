@@ -3,9 +3,10 @@
 #include "files/CopyBlock.h"
 #include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
+#include "names/SizeText.h"
 #include "proof/CheckFile.h"
 
-#include "ExpectInOutError.h"
+#include "ExpectFailure.h"
 #include "Refusals.h"
 #include "TestFiles.h"
 
@@ -116,9 +117,22 @@ TEST(SplitFile, BadSizeWritesNoPiece)
     TempFolder folder;
     const std::string source = folder / "data";
     WriteWholeFile(source, PatternBytes(5000, 1));
-    for (const char* text : {"12a", "", " 12 ", "0", "-3", "2097152", "$FFFFFFFF"}) {
-        EXPECT_THROW(SplitFile(source, text, toTheEnd), EConvertError) << text;
-        EXPECT_FALSE(FileExists(MakePieceName(source, 1))) << text;
+    const struct {
+        const char* text;
+        Exception expected;
+    } cases[] = {
+        {"12a", NotAnInteger("12a")},
+        {"", NotAnInteger("")},
+        {" 12 ", NotAnInteger(" 12 ")},
+        {"0", PieceSizeOutOfRange("0", MinPieceK, MaxPieceK)},
+        {"-3", PieceSizeOutOfRange("-3", MinPieceK, MaxPieceK)},
+        {"2097152", PieceSizeOutOfRange("2097152", MinPieceK, MaxPieceK)},
+        {"$FFFFFFFF", PieceSizeOutOfRange("$FFFFFFFF", MinPieceK, MaxPieceK)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        ExpectFailure(c.expected, [&] { SplitFile(source, c.text, toTheEnd); });
+        EXPECT_FALSE(FileExists(MakePieceName(source, 1)));
     }
     // The failed runs left nothing open: the source can be removed and written again.
     EXPECT_TRUE(RemoveFile(source));
@@ -144,10 +158,10 @@ TEST(SplitFile, WritesOnlyPlainPieceFiles)
     const struct {
         const char* what;
         std::function<void(const std::string& source)> make;
-        const char* message;
+        Exception expected;
     } cases[] = {
         {"piece 2 a folder", [](const std::string& source) { MakeFolder(MakePieceName(source, 2)); },
-         "data.002.split is not a regular file"},
+         NotARegularFile("data.002.split")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,7 +170,7 @@ TEST(SplitFile, WritesOnlyPlainPieceFiles)
         const std::string bytes = PatternBytes(3000, 4);
         WriteWholeFile(source, bytes);
         c.make(source);
-        ExpectSplitRefused(source, c.message);
+        ExpectSplitRefused(source, c.expected);
         EXPECT_EQ(ReadWholeFile(source), bytes);
     }
 }

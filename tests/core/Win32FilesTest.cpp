@@ -3,7 +3,7 @@
 #include "files/BlockFile.h"
 #include "files/FileNameHandler.h"
 
-#include "ExpectInOutError.h"
+#include "ExpectFailure.h"
 #include "TestFiles.h"
 
 #include <windows.h>
@@ -57,7 +57,7 @@ TEST(Win32Files, InvalidNameIsRefused)
     TempFolder folder;
     bool created = false;
     ExpectInOutError([&] { OpenOrCreate(folder / "a<b", Sharing::Shared, created); }, ErrorInvalidName,
-                     "I/O error 123");
+                     InOutErrorMessage(ErrorInvalidName));
 }
 
 // An absolute short path comes back under its long name.

@@ -62,9 +62,7 @@ TEST(Win32NameLength, LongerRefusedBeforeAnyPiece)
         const std::string source = PathOfLength(folder, c.sourceLength);
         WriteWholeFile(source, PatternBytes(c.bytes, 4));
         const auto before = FolderContents(folder.Path());
-        ExpectSplitRefused(source, "The pieces of " + std::string(c.sourceLength - folder.Path().size() - 1, 'n') +
-                                       " would have names too long to be opened: move the file to a folder "
-                                       "with a shorter path, or give it a shorter name");
+        ExpectSplitRefused(source, PieceNamesTooLong(std::string(c.sourceLength - folder.Path().size() - 1, 'n')));
         EXPECT_EQ(FolderContents(folder.Path()), before) << c.sourceLength << " characters, " << c.bytes << " bytes";
     }
 }
@@ -83,8 +81,6 @@ TEST(Win32NameLength, ShortFolderMeasuredLong)
     const std::string name(250 - longFolder.size() - 1, 'n');
     const std::string source = std::string(shortFolder) + "\\" + name;
     WriteWholeFile(source, "data");
-    ExpectSplitRefused(source, "The pieces of " + name +
-                                   " would have names too long to be opened: move the file to a folder with a "
-                                   "shorter path, or give it a shorter name");
+    ExpectSplitRefused(source, PieceNamesTooLong(name));
     EXPECT_EQ(FolderContents(longFolder).size(), 1u);
 }

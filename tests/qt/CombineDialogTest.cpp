@@ -3,6 +3,7 @@
 // it opens.
 #include "TesseloRun.h"
 #include "TestFiles.h"
+#include "failures/Failures.h"
 #include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
 
@@ -324,7 +325,7 @@ TEST(CombineDialog, SetWithAGapIsRefused)
     EXPECT_EQ(run.stepsTaken, 1u);
     EXPECT_TRUE(run.endedByItself);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "The set is incomplete: data.003.split is missing.");
+    EXPECT_EQ(run.boxes[0].text, BoxText(IncompletePieceSet("data.003.split").Message()));
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(run.boxes[0].blockedWindows, QStringList{"Combine"});
@@ -343,8 +344,7 @@ TEST(CombineDialog, LongFileBoxFitsTheScreen)
 
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(QString(run.boxes[0].text).remove('\n'),
-              QString::fromStdString("The set is incomplete: " + name + ".002.split is missing."));
+    EXPECT_EQ(QString(run.boxes[0].text).remove('\n'), BoxText(IncompletePieceSet(name + ".002.split").Message()));
     EXPECT_LE(run.boxes[0].width, QGuiApplication::primaryScreen()->geometry().width());
 }
 
@@ -481,8 +481,7 @@ TEST(CombineDialog, DamagedPieceStopsTheJoin)
         }});
     EXPECT_EQ(damaged.exitCode, 0);
     ASSERT_EQ(damaged.boxes.size(), 1u);
-    EXPECT_EQ(damaged.boxes[0].text,
-              "data.002.split is damaged: its contents are not those it had when the file was split.");
+    EXPECT_EQ(damaged.boxes[0].text, BoxText(PieceDamaged("data.002.split").Message()));
     EXPECT_EQ(damaged.boxes[0].icon, QMessageBox::Critical);
     const std::map<std::string, std::string> left = {{"data", bytes.substr(0, 1024)},
                                                      {"data.002.split", bad},
@@ -536,8 +535,7 @@ TEST(CombineDialog, UndeletablePieceIsTold)
     const RunResult run = RunTesselo(
         {"/Combine", MakePieceName(base, 1)}, {[&] {
             ExpectState(StateOf(TheDialog("Combine")),
-                        QString::fromStdString("Combining : " + base + "\nDone.\n1 piece could not be deleted."), 3, 3,
-                        true);
+                        QString::fromStdString("Combining : " + base + "\nDone.\n" + PiecesKeptLine(1)), 3, 3, true);
             PressKey(TheDialog("Combine"), Qt::Key_Return);
         }});
     const std::string joined = ReadWholeFile(base);
@@ -548,8 +546,8 @@ TEST(CombineDialog, UndeletablePieceIsTold)
     EXPECT_FALSE(FileExists(MakePieceName(base, 3)));
     EXPECT_EQ(run.exitCode, 0);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "data is joined, but pieces of it could not be deleted; delete them yourself:\n"
-                                 "data.002.split: Operation not permitted.");
+    EXPECT_EQ(run.boxes[0].text,
+              BoxText(PiecesKept("data", {{"data.002.split", "Operation not permitted"}}).Message()));
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
 }
 

@@ -3,6 +3,8 @@
 #include "TesseloRun.h"
 #include "TestFiles.h"
 
+#include "failures/Failures.h"
+#include "names/SizeText.h"
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
@@ -110,13 +112,13 @@ TEST_F(SplitDialog, FailureLeavesDialogAsItWas)
         BoxWatcher dismiss;   // none: Enter
         QString message;
     } cases[] = {
-        {source, "12a", "txtMaxSize", {}, "'12a' is not a valid integer value."},
+        {source, "12a", "txtMaxSize", {}, BoxText(NotAnInteger("12a").Message())},
         {source, "0", "cmdOK", [](QMessageBox& box) { PressKey(&box, Qt::Key_Escape); },
-         "'0' is not a valid piece size: enter 1 to 2097151 K."},
+         BoxText(PieceSizeOutOfRange("0", MinPieceK, MaxPieceK).Message())},
         {files / "missing.doc", "2", "txtMaxSize", [](QMessageBox& box) { CloseWithCloseBox(&box); },
          "Cannot open “missing.doc”: No such file or directory."},
         {source, longText, "cmdOK", [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Ok)); },
-         QString::fromStdString("'" + longText.substr(0, 60) + "...' is not a valid integer value.")},
+         BoxText(NotAnInteger(longText).Message())},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -209,8 +211,7 @@ TEST_F(SplitDialog, CreateFailureShownFirst)
     EXPECT_EQ(run.stepsTaken, 1u);
     EXPECT_FALSE(windowShownBeforeTheBox);
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text,
-              QString::fromStdString("Failed to get data for 'MaxSize' in “" + settings.File() + "”."));
+    EXPECT_EQ(run.boxes[0].text, BoxText(FailedToGetData("MaxSize").Message() + " in “" + settings.File() + "”"));
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.shownWindows, QStringList{"Tesselo - report.doc"});
 }

@@ -76,8 +76,8 @@ TEST(StartupDeathTest, UnhandledFailureEndsRun)
             Application::ShowUnhandledFailure(NotAnInteger("x"));
         },
         ::testing::ExitedWithCode(1),
-        "\\[Application Error\\|3\\|no owner\\|Exception EConvertError in module QtDialogsTest at [0-9A-F]{8}\\.\n"
-        "'x' is not a valid integer value\\.\\]");
+        "\\[Application Error\\|3\\|no owner\\|Exception EConvertError in module QtDialogsTest at [0-9A-F]{8}\\.\n" +
+            NotAnInteger("x").Message() + "\\.\\]");
 }
 
 // A handler that raises something that is no failure at all: the guard shows a plain failure

@@ -1,5 +1,6 @@
 #include "TesseloRun.h"
 
+#include "failures/Failures.h"
 #include "startup/ArgvCommandLine.h"
 #include "toolkit/Application.h"
 #include "toolkit/ApplicationTitle.h"
@@ -86,6 +87,11 @@ void CloseEveryWindow()
 }
 
 }  // namespace
+
+QString BoxText(const std::string& message)
+{
+    return QString::fromStdString(FailureBoxText(message));
+}
 
 RunResult RunTesselo(const std::vector<std::string>& arguments, const std::vector<Step>& steps,
                      const BoxWatcher& watcher)

@@ -28,6 +28,9 @@ struct BoxSeen {
     int width;  // of the box with its frame
 };
 
+// The text a failure box shows for a failure's message (failures/Failures.h builds both).
+QString BoxText(const std::string& message);
+
 struct RunResult {
     int exitCode = -1;
     std::size_t stepsTaken = 0;

@@ -8,6 +8,8 @@
 
 #include "dialogs/About.h"
 #include "dialogs/Combine.h"
+#include "failures/Failures.h"
+#include "names/PieceSet.h"
 #include "toolkit/Layout.h"
 
 #include <gtest/gtest.h>
@@ -139,8 +141,8 @@ void ExpectFailedDialog(TesseloRun& run, HWND dialog, const std::string& base, i
 {
     ASSERT_TRUE(WaitUntil([&] { return IsWindowVisible(dialog) && IsWindowEnabled(dialog); }));
     const CombineView view = Look(dialog);
-    EXPECT_EQ(view.label, "Combining : " + base + "\r\nFailed." +
-                              (joining ? "\r\nCombine any remaining piece to continue." : ""));
+    EXPECT_EQ(view.label,
+              "Combining : " + base + "\r\nFailed." + (joining ? "\r\nCombine any remaining piece to continue." : ""));
     EXPECT_EQ(view.position, position);
     EXPECT_TRUE(view.okEnabled);
     EXPECT_TRUE(view.aboutEnabled);
@@ -171,7 +173,7 @@ TEST(CombineDialogFailure, SetWithAGapIsRefused)
     HWND box = run.WaitForMessageBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(Caption(box), "Other");
-    EXPECT_EQ(MessageText(box), "The set is incomplete: data.003.split is missing.");
+    EXPECT_EQ(MessageText(box), FailureBoxText(IncompletePieceSet("data.003.split").Message()));
     EXPECT_EQ(Buttons(box), (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}}));
     SaveScreenshot(box, "failure-box-combine-Other");
     Click(GetDlgItem(box, IDOK));
@@ -197,7 +199,7 @@ TEST(CombineDialogFailure, LongFileBoxFitsTheScreen)
     ASSERT_TRUE(box);
     std::string message = MessageText(box);
     message.erase(std::remove(message.begin(), message.end(), '\n'), message.end());
-    EXPECT_EQ(message, "The set is incomplete: " + name + ".002.split is missing.");
+    EXPECT_EQ(message, FailureBoxText(IncompletePieceSet(name + ".002.split").Message()));
     RECT rect{};
     GetWindowRect(box, &rect);
     EXPECT_LE(rect.right - rect.left, GetSystemMetrics(SM_CXSCREEN));
@@ -237,7 +239,7 @@ TEST(CombineDialogFailure, FullDiskKeepsEveryPiece)
     HWND box = run.WaitForMessageBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(Caption(box), "Tesselo");
-    EXPECT_EQ(MessageText(box), "I/O error 112.");
+    EXPECT_EQ(MessageText(box), FailureBoxText(InOutErrorMessage(ErrorDiskFull)));
     Click(GetDlgItem(box, IDOK));
 
     HWND dialog = run.WaitForDialog(CombineCaption);
@@ -360,11 +362,14 @@ TEST(CombineDialogRun, TwoRunsJoinTheSetOnce)
     } else {
         const HWND box = runs[other]->MessageBoxes().front();
         const std::string refusal = MessageText(box);
-        EXPECT_TRUE(
-            std::regex_match(refusal, std::regex(R"(data is in use: it is being split or joined already, or another )"
-                                                 R"(program holds it\.|The set is incomplete: data\.\d{3}\.split )"
-                                                 R"(is missing(, and data does not hold it)?\.)")))
-            << refusal;
+        // The set held by the other run, or a piece of it gone into that run's join.
+        std::set<std::string> refusals = {FailureBoxText(FileInUse("data").Message())};
+        for (std::int32_t ordinal = 1; ordinal <= Pieces; ++ordinal) {
+            const std::string piece = MakePieceName("data", ordinal);
+            refusals.insert(FailureBoxText(IncompletePieceSet(piece).Message()));
+            refusals.insert(FailureBoxText(NotTheJoinedStart("data", piece, piece).Message()));
+        }
+        EXPECT_EQ(refusals.count(refusal), 1u) << refusal;
         Click(GetDlgItem(box, IDOK));
         ExpectFailedDialog(*runs[other], dialogs[other], base, 0);
     }
@@ -397,8 +402,7 @@ TEST(CombineDialogRun, OtherRunFindsOutputHeld)
     const int asker = GetDlgItem(first.MessageBoxes().front(), IDYES) ? 0 : 1, refuser = 1 - asker;
     const HWND question = runs[asker]->MessageBoxes().front(), refusal = runs[refuser]->MessageBoxes().front();
     ASSERT_TRUE(GetDlgItem(question, IDYES)) << "neither run asks";
-    EXPECT_EQ(MessageText(refusal),
-              "data is in use: it is being split or joined already, or another program holds it.");
+    EXPECT_EQ(MessageText(refusal), FailureBoxText(FileInUse("data").Message()));
     EXPECT_EQ(Buttons(refusal), (std::vector<std::pair<int, std::string>>{{IDOK, "OK"}}));
 
     Click(GetDlgItem(refusal, IDOK));

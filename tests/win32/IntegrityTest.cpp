@@ -5,6 +5,7 @@
 
 #include "dialogs/Combine.h"
 #include "dialogs/frmTesselo.h"
+#include "failures/Failures.h"
 #include "proof/Sha256.h"
 
 #include <gtest/gtest.h>
@@ -88,8 +89,7 @@ TEST(Integrity, CheckFileDamageAndContinuing)
     WriteWholeFile(piece2, bad);
     {
         TesseloRun run("/Combine " + Quoted(piece1));
-        Answer(run, "report.doc.002.split is damaged: its contents are not those it had when the file was split.",
-               IDOK);
+        Answer(run, FailureBoxText(PieceDamaged("report.doc.002.split").Message()), IDOK);
         HWND dialog = run.WaitForDialog("Combine");
         ASSERT_TRUE(dialog);
         EXPECT_EQ(Text(DialogItem(dialog, CombineRows::lblCombine)),

@@ -3,6 +3,7 @@
 #include "Driver.h"
 
 #include "dialogs/frmTesselo.h"
+#include "failures/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -36,9 +37,7 @@ TEST(LongNameSplit, RefusedInDialog)
     std::string message = MessageText(box);
     // A word too long for a line is broken over lines.
     message.erase(std::remove(message.begin(), message.end(), '\n'), message.end());
-    EXPECT_EQ(message, "The pieces of " + name +
-                           " would have names too long to be opened: move the file to a folder with a shorter "
-                           "path, or give it a shorter name.");
+    EXPECT_EQ(message, FailureBoxText(PieceNamesTooLong(name).Message()));
     ClickWithMouse(GetDlgItem(box, IDOK));
     ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(dialog); }));
     EXPECT_EQ(FolderContents(folder.Path()), before);

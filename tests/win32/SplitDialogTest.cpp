@@ -5,6 +5,7 @@
 #include "Driver.h"
 
 #include "dialogs/frmTesselo.h"
+#include "failures/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -182,11 +183,10 @@ const std::string LongText(100, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FailedSplitDialog,
-    ::testing::Values(FailedSplit{"NotANumber", "12a", true, "'12a' is not a valid integer value."},
-                      FailedSplit{"MissingSource", "5", false, "File not found."},
+    ::testing::Values(FailedSplit{"NotANumber", "12a", true, FailureBoxText(NotAnInteger("12a").Message())},
+                      FailedSplit{"MissingSource", "5", false, FailureBoxText(InOutErrorMessage(ErrorFileNotFound))},
                       // Quoted up to 60 characters.
-                      FailedSplit{"LongText", LongText, true,
-                                  "'" + LongText.substr(0, 60) + "...' is not a valid integer value."}),
+                      FailedSplit{"LongText", LongText, true, FailureBoxText(NotAnInteger(LongText).Message())}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A remembered text longer than 255 characters is no size anyone typed: the field stays empty.

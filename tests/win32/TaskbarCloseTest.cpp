@@ -6,6 +6,7 @@
 #include "dialogs/About.h"
 #include "dialogs/Combine.h"
 #include "dialogs/frmTesselo.h"
+#include "failures/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST_F(TaskbarClose, WaitsUntilAFailureBoxIsAnswered)
     PressKey(run.Focus(), VK_RETURN);
     HWND box = run.WaitForMessageBox();
     ASSERT_TRUE(box);
-    EXPECT_EQ(MessageText(box), "File not found.");
+    EXPECT_EQ(MessageText(box), FailureBoxText(InOutErrorMessage(ErrorFileNotFound)));
 
     CloseFromTaskbar(dialog);
     ASSERT_TRUE(run.RunsOnFor(1000)) << "Close on the taskbar entry ended the run behind its failure box";

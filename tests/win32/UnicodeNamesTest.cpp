@@ -7,6 +7,7 @@
 
 #include "dialogs/Combine.h"
 #include "dialogs/frmTesselo.h"
+#include "failures/Failures.h"
 
 #include <gtest/gtest.h>
 
@@ -229,9 +230,7 @@ TEST_P(SystemCodePage, RefusesNameNotCarried)
     HWND box = run.WaitForMessageBox();
     ASSERT_TRUE(box) << "no failure box";
     EXPECT_EQ(Caption(box), "Tesselo");
-    EXPECT_EQ(MessageText(box),
-              "The file's name holds characters that this Windows cannot pass to the program: rename the file with "
-              "letters of the system's language, or use Windows 10 version 1903 or later.");
+    EXPECT_EQ(MessageText(box), FailureBoxText(NameNotCarried().Message()));
     for (HWND window : run.VisibleWindows()) EXPECT_TRUE(IsMessageBox(window)) << "no dialog should open";
     ClickWithMouse(GetDlgItem(box, IDOK));
     ASSERT_TRUE(run.WaitForExit());
