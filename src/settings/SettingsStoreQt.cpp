@@ -14,7 +14,7 @@ constexpr const char* ValueName = "MaxSize";
 // The failure with the file it concerns: "Failed to set data for 'MaxSize' in “/home/…”".
 ERegistryException InFile(const ERegistryException& failure, const QSettings& settings)
 {
-    return ERegistryException(failure.Message() + " in “" + settings.fileName().toStdString() + "”");
+    return ERegistryException(failure.Message() + " in “" + settings.fileName().toStdString() + "”", failure.Kind());
 }
 
 }  // namespace
