@@ -24,7 +24,7 @@ constexpr const ControlLayout* Controls[] = {&GroupBox1, &Label1, &Label2, &Grou
 
 }  // namespace
 
-const FormLayout AboutLayout = MakeFormLayout("About Tesselo 1.1.0", FormBorder::Single, 362, 294, Controls);
+const FormLayout AboutLayout = MakeFormLayout("About Tesselo " TESSELO_VERSION, FormBorder::Single, 362, 294, Controls);
 
 TfrmAbout::TfrmAbout() : Form(AboutLayout) {}
 

@@ -74,20 +74,8 @@ private:
     std::intptr_t handle_ = ClosedHandle;
     std::string name_;
 
-    friend BlockFile OpenExisting(const std::string& name, Links links);
-    friend BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, Permissions permissions);
-    friend void LimitPermissions(BlockFile& file, Permissions permissions);
-    friend void CutFile(BlockFile& file, std::int64_t length);
-    friend void MoveTo(BlockFile& file, std::int64_t offset);
-    friend std::int64_t PositionOf(BlockFile& file);
-    friend std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length, bool readBack);
-    friend std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
-    friend std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std::size_t count);
-    friend std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
-    friend void StartWriteBack(BlockFile& file);
-    friend void FlushFile(BlockFile& file);
-    friend FileFacts FactsOf(BlockFile& file);
-    friend void CloseFile(BlockFile& file);
+    // The file layer's operations reach the handle through BlockFileAccess.h, its own header.
+    friend class BlockFileAccess;
 };
 
 // Opens a file that exists, for reading only, shared for reading and writing. A FIFO or a

@@ -2,6 +2,7 @@
 #include "files/BlockFile.h"
 
 #include "failures/Failures.h"
+#include "files/BlockFileAccess.h"
 #include "files/FileNameHandler.h"
 #include "files/PosixErrors.h"
 
@@ -13,9 +14,18 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
+
+int Fd(const BlockFile& file)
+{
+    return static_cast<int>(BlockFileAccess::Handle(file));
+}
+
+const std::string& NameOf(const BlockFile& file)
+{
+    return BlockFileAccess::Name(file);
+}
 
 // Raises the failure of a step on the named file, for the error the system has just given.
 [[noreturn]] void RaiseLastError(const char* step, const std::string& name)
@@ -69,7 +79,7 @@ BlockFile OpenExisting(const std::string& name, Links links)
 {
     const int fd = ::open(name.c_str(), O_RDONLY | OpenFlags | (links == Links::Refuse ? O_NOFOLLOW : 0));
     if (fd < 0) RaiseOpenFailure("open", name);
-    BlockFile file(fd, name);
+    BlockFile file = BlockFileAccess::Adopt(fd, name);
     // A folder opens for reading here, but is no file to read, as on Windows.
     if (FactsOf(file).kind == FileKind::Folder) {
         errno = EISDIR;
@@ -96,7 +106,7 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, 
         if (fd >= 0 || errno != ENOENT) break;
     }
     if (fd < 0) RaiseOpenFailure(step, name);
-    BlockFile file(fd, name);
+    BlockFile file = BlockFileAccess::Adopt(fd, name);
     if (sharing == Sharing::Exclusive && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) throw FileInUse(FileNamePart(name));
         RaiseLastError("lock", name);
@@ -106,50 +116,49 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, 
 
 void LimitPermissions(BlockFile& file, Permissions permissions)
 {
-    const int fd = static_cast<int>(file.handle_);
+    const int fd = Fd(file);
     struct stat info {};
-    if (::fstat(fd, &info) != 0) RaiseLastError("examine", file.name_);
+    if (::fstat(fd, &info) != 0) RaiseLastError("examine", NameOf(file));
     const mode_t current = info.st_mode & PermissionBits;
     if ((current & ~static_cast<mode_t>(permissions)) == 0) return;
     if (::fchmod(fd, current & static_cast<mode_t>(permissions)) != 0)
-        RaiseLastError("change the permissions of", file.name_);
+        RaiseLastError("change the permissions of", NameOf(file));
 }
 
 void CutFile(BlockFile& file, std::int64_t length)
 {
-    const int fd = static_cast<int>(file.handle_);
+    const int fd = Fd(file);
     if (::ftruncate(fd, static_cast<off_t>(length)) != 0 || ::lseek(fd, static_cast<off_t>(length), SEEK_SET) < 0)
-        RaiseLastError(length == 0 ? "empty" : "shorten", file.name_);
+        RaiseLastError(length == 0 ? "empty" : "shorten", NameOf(file));
 }
 
 void MoveTo(BlockFile& file, std::int64_t offset)
 {
-    if (::lseek(static_cast<int>(file.handle_), static_cast<off_t>(offset), SEEK_SET) < 0)
-        RaiseLastError("read", file.name_);
+    if (::lseek(Fd(file), static_cast<off_t>(offset), SEEK_SET) < 0) RaiseLastError("read", NameOf(file));
 }
 
 std::int64_t PositionOf(BlockFile& file)
 {
-    const off_t position = ::lseek(static_cast<int>(file.handle_), 0, SEEK_CUR);
-    if (position < 0) RaiseLastError("read", file.name_);
+    const off_t position = ::lseek(Fd(file), 0, SEEK_CUR);
+    if (position < 0) RaiseLastError("read", NameOf(file));
     return position;
 }
 
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
 {
     ssize_t got;
-    do got = ::read(static_cast<int>(file.handle_), buffer, count);
+    do got = ::read(Fd(file), buffer, count);
     while (got < 0 && errno == EINTR);
-    if (got < 0) RaiseLastError("read", file.name_);
+    if (got < 0) RaiseLastError("read", NameOf(file));
     return static_cast<std::size_t>(got);
 }
 
 std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std::size_t count)
 {
     ssize_t got;
-    do got = ::pread(static_cast<int>(file.handle_), buffer, count, static_cast<off_t>(offset));
+    do got = ::pread(Fd(file), buffer, count, static_cast<off_t>(offset));
     while (got < 0 && errno == EINTR);
-    if (got < 0) RaiseLastError("read", file.name_);
+    if (got < 0) RaiseLastError("read", NameOf(file));
     return static_cast<std::size_t>(got);
 }
 
@@ -157,37 +166,37 @@ std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
 {
     if (count == 0) return 0;
     ssize_t put;
-    do put = ::write(static_cast<int>(file.handle_), buffer, count);
+    do put = ::write(Fd(file), buffer, count);
     while (put < 0 && errno == EINTR);
-    if (put < 0) RaiseLastError("write", file.name_);
+    if (put < 0) RaiseLastError("write", NameOf(file));
     return static_cast<std::size_t>(put);
 }
 
 void StartWriteBack(BlockFile& file)
 {
     // Only a hint: where the system cannot take it, FlushFile still does the whole work.
-    ::sync_file_range(static_cast<int>(file.handle_), 0, 0, SYNC_FILE_RANGE_WRITE);
+    ::sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void FlushFile(BlockFile& file)
 {
     int result;
-    do result = ::fdatasync(static_cast<int>(file.handle_));
+    do result = ::fdatasync(Fd(file));
     while (result != 0 && errno == EINTR);
-    if (result != 0) RaiseLastError("save", file.name_);
+    if (result != 0) RaiseLastError("save", NameOf(file));
 }
 
 FileFacts FactsOf(BlockFile& file)
 {
     struct stat info {};
-    if (::fstat(static_cast<int>(file.handle_), &info) != 0) RaiseLastError("examine", file.name_);
+    if (::fstat(Fd(file), &info) != 0) RaiseLastError("examine", NameOf(file));
     return FactsFrom(info);
 }
 
 void CloseFile(BlockFile& file)
 {
-    const int fd = static_cast<int>(std::exchange(file.handle_, BlockFile::ClosedHandle));
-    if (::close(fd) != 0 && errno != EINTR) RaiseLastError("close", file.name_);
+    const int fd = static_cast<int>(BlockFileAccess::TakeHandle(file));
+    if (::close(fd) != 0 && errno != EINTR) RaiseLastError("close", NameOf(file));
 }
 
 void BlockFile::Release(std::intptr_t handle) noexcept

@@ -2,10 +2,10 @@
 #include "files/BlockFile.h"
 
 #include "failures/Failures.h"
+#include "files/BlockFileAccess.h"
 #include "files/FileNameHandler.h"
 
 #include <windows.h>
-#include <utility>
 
 namespace {
 
@@ -17,6 +17,11 @@ namespace {
 HANDLE Win32Handle(std::intptr_t handle)
 {
     return reinterpret_cast<HANDLE>(handle);
+}
+
+HANDLE Win32Handle(const BlockFile& file)
+{
+    return Win32Handle(BlockFileAccess::Handle(file));
 }
 
 // Every transfer is one call, so a count always fits a DWORD.
@@ -91,7 +96,7 @@ BlockFile OpenExisting(const std::string& name, Links links)
         const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | flags, nullptr);
         if (handle == INVALID_HANDLE_VALUE) RaiseLastError();
-        return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
+        return BlockFileAccess::Adopt(reinterpret_cast<std::intptr_t>(handle), name);
     };
     if (links == Links::Follow) return open(0);
     return OpenNotFollowing(name, open);
@@ -111,7 +116,7 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, 
             RaiseLastError();
         }
         created = GetLastError() != ERROR_ALREADY_EXISTS;
-        return BlockFile(reinterpret_cast<std::intptr_t>(handle), name);
+        return BlockFileAccess::Adopt(reinterpret_cast<std::intptr_t>(handle), name);
     };
     return OpenNotFollowing(name, open);
 }
@@ -121,7 +126,7 @@ void LimitPermissions(BlockFile&, Permissions) {}
 
 void CutFile(BlockFile& file, std::int64_t length)
 {
-    const HANDLE handle = Win32Handle(file.handle_);
+    const HANDLE handle = Win32Handle(file);
     LARGE_INTEGER position{};
     position.QuadPart = length;
     if (!SetFilePointerEx(handle, position, nullptr, FILE_BEGIN) || !SetEndOfFile(handle)) RaiseLastError();
@@ -131,20 +136,20 @@ void MoveTo(BlockFile& file, std::int64_t offset)
 {
     LARGE_INTEGER position{};
     position.QuadPart = offset;
-    if (!SetFilePointerEx(Win32Handle(file.handle_), position, nullptr, FILE_BEGIN)) RaiseLastError();
+    if (!SetFilePointerEx(Win32Handle(file), position, nullptr, FILE_BEGIN)) RaiseLastError();
 }
 
 std::int64_t PositionOf(BlockFile& file)
 {
     LARGE_INTEGER position{};
-    if (!SetFilePointerEx(Win32Handle(file.handle_), LARGE_INTEGER{}, &position, FILE_CURRENT)) RaiseLastError();
+    if (!SetFilePointerEx(Win32Handle(file), LARGE_INTEGER{}, &position, FILE_CURRENT)) RaiseLastError();
     return position.QuadPart;
 }
 
 std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count)
 {
     DWORD got = 0;
-    if (!ReadFile(Win32Handle(file.handle_), buffer, TransferCount(count), &got, nullptr)) RaiseLastError();
+    if (!ReadFile(Win32Handle(file), buffer, TransferCount(count), &got, nullptr)) RaiseLastError();
     return got;
 }
 
@@ -155,7 +160,7 @@ std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std:
     at.Offset = static_cast<DWORD>(offset);
     at.OffsetHigh = static_cast<DWORD>(static_cast<std::uint64_t>(offset) >> 32);
     DWORD got = 0;
-    if (!ReadFile(Win32Handle(file.handle_), buffer, TransferCount(count), &got, &at)) {
+    if (!ReadFile(Win32Handle(file), buffer, TransferCount(count), &got, &at)) {
         if (GetLastError() == ERROR_HANDLE_EOF) return 0;
         RaiseLastError();
     }
@@ -165,7 +170,7 @@ std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std:
 std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
 {
     DWORD put = 0;
-    if (!WriteFile(Win32Handle(file.handle_), buffer, TransferCount(count), &put, nullptr)) RaiseLastError();
+    if (!WriteFile(Win32Handle(file), buffer, TransferCount(count), &put, nullptr)) RaiseLastError();
     return put;
 }
 
@@ -174,17 +179,17 @@ void StartWriteBack(BlockFile&) {}
 
 void FlushFile(BlockFile& file)
 {
-    if (!FlushFileBuffers(Win32Handle(file.handle_))) RaiseLastError();
+    if (!FlushFileBuffers(Win32Handle(file))) RaiseLastError();
 }
 
 FileFacts FactsOf(BlockFile& file)
 {
-    return FactsOfHandle(Win32Handle(file.handle_));
+    return FactsOfHandle(Win32Handle(file));
 }
 
 void CloseFile(BlockFile& file)
 {
-    if (!CloseHandle(Win32Handle(std::exchange(file.handle_, BlockFile::ClosedHandle)))) RaiseLastError();
+    if (!CloseHandle(Win32Handle(BlockFileAccess::TakeHandle(file)))) RaiseLastError();
 }
 
 void BlockFile::Release(std::intptr_t handle) noexcept

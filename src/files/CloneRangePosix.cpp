@@ -1,6 +1,7 @@
 // Cloning through FICLONERANGE, as cp --reflink does.
 #include "files/CloneRange.h"
 
+#include "files/BlockFileAccess.h"
 #include "files/PosixErrors.h"
 
 #include <cerrno>
@@ -11,7 +12,8 @@
 
 std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t length, bool readBack)
 {
-    const int from = static_cast<int>(source.handle_), to = static_cast<int>(target.handle_);
+    const int from = static_cast<int>(BlockFileAccess::Handle(source));
+    const int to = static_cast<int>(BlockFileAccess::Handle(target));
     const std::int64_t sourceAt = PositionOf(source), targetAt = PositionOf(target);
     struct stat info {};
     if (::fstat(from, &info) != 0 || info.st_blksize <= 0) return 0;
@@ -29,7 +31,7 @@ std::int64_t CloneRange(BlockFile& source, BlockFile& target, std::int64_t lengt
     if (::ioctl(to, FICLONERANGE, &range) != 0) {
         // Another file system, or one that shares no blocks: the bytes are copied instead.
         if (errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP || errno == ENOTTY || errno == ENOSYS) return 0;
-        throw FileStepFailure("write", errno, target.name_);
+        throw FileStepFailure("write", errno, BlockFileAccess::Name(target));
     }
     if (readBack) ::posix_fadvise(to, targetAt, cloned, POSIX_FADV_WILLNEED);
     MoveTo(source, sourceAt + cloned);

@@ -1,5 +1,7 @@
 #include "ProgressLine.h"
 
+#include "failures/LeadingCharacters.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -52,7 +54,7 @@ std::string Fitted(const std::string& name, const std::string& rest, int width)
     const std::size_t room = limit > rest.size() + 3 ? limit - rest.size() - 3 : 0;
     std::size_t cut = name.size() - std::min(room, name.size());
     // Not inside a character of several bytes.
-    while (cut < name.size() && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) ++cut;
+    while (cut < name.size() && IsContinuationByte(name[cut])) ++cut;
     return "..." + name.substr(cut);
 }
 

@@ -12,12 +12,14 @@
 
 namespace {
 
+// The help begins with the usage lines, which a start that cannot open a window shows alone.
+constexpr const char* UsageLines = "Usage: tesselo /Split FILE\n"
+                                   "       tesselo /Combine PIECE\n"
+                                   "       tesselo split [-s SIZE] [-y] [-q] FILE\n"
+                                   "       tesselo combine [-y] [-q] PIECE\n"
+                                   "       tesselo verify [-q] PIECE|CHECKFILE\n";
+
 constexpr const char* HelpText =
-    "Usage: tesselo /Split FILE\n"
-    "       tesselo /Combine PIECE\n"
-    "       tesselo split [-s SIZE] [-y] [-q] FILE\n"
-    "       tesselo combine [-y] [-q] PIECE\n"
-    "       tesselo verify [-q] PIECE|CHECKFILE\n"
     "\n"
     "Cuts FILE into numbered pieces of at most a chosen size (FILE.001.split, FILE.002.split, ...),\n"
     "with a check file of their SHA-256 sums (FILE.split.sha256), or joins the set that PIECE\n"
@@ -47,10 +49,18 @@ constexpr const char* HelpText =
     "Exit status: 0 done, 1 a failure or a question answered no, 2 a wrong command line,\n"
     "130 or 143 stopped by SIGINT or SIGTERM.\n";
 
+constexpr const char* TryHelp = "Try 'tesselo --help' for more information.\n";
+
+void ShowHelp()
+{
+    std::fputs(UsageLines, stdout);
+    std::fputs(HelpText, stdout);
+}
+
 int UsageError(const std::string& message)
 {
     ShowMessage(message);
-    std::fputs("Try 'tesselo --help' for more information.\n", stderr);
+    std::fputs(TryHelp, stderr);
     return ExitUsage;
 }
 
@@ -89,7 +99,7 @@ int RunCommand(const CommandSyntax& syntax, int argc, char* argv[])
         case 's': options.size = optarg; break;
         case 'y': options.yes = true; break;
         case 'q': options.quiet = true; break;
-        case HelpOption: std::fputs(HelpText, stdout); return ExitSuccess;
+        case HelpOption: ShowHelp(); return ExitSuccess;
         case ':': return UsageError("option -s needs a size");
         default:
             if (optopt != 0) return UsageError(std::string("unknown option -") + static_cast<char>(optopt));
@@ -131,7 +141,7 @@ int RunTerminalCommand(int argc, char* argv[])
 {
     const std::string word = argv[1];
     if (word == "--help") {
-        std::fputs(HelpText, stdout);
+        ShowHelp();
         return ExitSuccess;
     }
     if (word == "--version") {
@@ -141,4 +151,12 @@ int RunTerminalCommand(int argc, char* argv[])
     for (const CommandSyntax& syntax : Syntaxes)
         if (word == syntax.name) return RunCommand(syntax, argc - 1, argv + 1);
     return UsageError("unknown command " + word);
+}
+
+int ShowUsageWithoutDisplay()
+{
+    ShowMessage("no display to open a window on");
+    std::fputs(UsageLines, stderr);
+    std::fputs(TryHelp, stderr);
+    return ExitUsage;
 }

@@ -10,3 +10,8 @@ bool IsTerminalCommand(const std::string& word);
 
 // Runs it with the program's arguments (argv[1] being the command); returns the exit code.
 int RunTerminalCommand(int argc, char* argv[]);
+
+// A start that would open a window, where there is no display to open it on: says so on
+// standard error with the usage lines of the help, and returns the exit code of a wrong
+// command line.
+int ShowUsageWithoutDisplay();

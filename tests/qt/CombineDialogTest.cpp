@@ -567,7 +567,7 @@ TEST(CombineDialog, AboutOpensAWindowPerClick)
     const TempFolder files;
     MakePieces(files / "data", {1});
     QDialog* combine = nullptr;
-    const QString about = "About Tesselo 1.1.0";
+    const QString about = "About Tesselo " TESSELO_VERSION;
 
     const RunResult run = RunTesselo({"/Combine", files / "data.001.split"},
                                      {[&] {
@@ -628,9 +628,9 @@ TEST(CombineDialog, AboutGivesTheFocusBack)
                                               PressKey(combine, Qt::Key_Tab);
                                               PressKey(combine, Qt::Key_Return);
                                           },
-                                          [&] { c.close(TheDialog("About Tesselo 1.1.0")); },
+                                          [&] { c.close(TheDialog("About Tesselo " TESSELO_VERSION)); },
                                           [&] {
-                                              EXPECT_TRUE(Dialogs("About Tesselo 1.1.0").empty());
+                                              EXPECT_TRUE(Dialogs("About Tesselo " TESSELO_VERSION).empty());
                                               EXPECT_EQ(QApplication::activeWindow(), combine);
                                               EXPECT_EQ(QApplication::focusWidget(),
                                                         ControlOf<QPushButton>(combine, "cmdAbout"));

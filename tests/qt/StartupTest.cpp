@@ -48,7 +48,7 @@ TEST(Startup, OtherArgumentShowsAbout)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments.empty() ? "no arguments" : c.arguments[0]);
         const RunResult run = RunTesselo(c.arguments, {[&] {
-                                             QDialog* about = TheDialog("About Tesselo 1.1.0");
+                                             QDialog* about = TheDialog("About Tesselo " TESSELO_VERSION);
                                              EXPECT_EQ(QApplication::focusWidget(),
                                                        ControlOf<QPushButton>(about, "Button1"));
                                              c.close(about);
@@ -56,7 +56,7 @@ TEST(Startup, OtherArgumentShowsAbout)
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.stepsTaken, 1u);
         EXPECT_TRUE(run.endedByItself);
-        EXPECT_EQ(run.shownWindows, QStringList{"About Tesselo 1.1.0"});
+        EXPECT_EQ(run.shownWindows, QStringList{"About Tesselo " TESSELO_VERSION});
         EXPECT_EQ(FileNames(files.Path()), (std::vector<std::string>{"report.doc", "report.doc.001.split"}));
     }
 }

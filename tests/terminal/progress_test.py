@@ -55,14 +55,20 @@ class Progress(TerminalCase):
         print("combine: %d drawings in %.2f s" % (len(lines), run.seconds))
 
     def test_a_long_name_is_cut_to_fit_the_width(self):
-        long_name = "a-file-with-a-rather-long-name-" + "x" * 60 + ".bin"
-        os.rename(self.path("big.bin"), self.path(long_name))
-        run = self.run_in_pty("split", "-s", "64M", long_name, columns=80)
-        self.assertEqual(run.code, 0, run.output)
-        for line in self.drawings(run.output)[:-1]:
-            shown = line[:-len("\x1b[K")]
-            self.assertLess(len(shown), 80, shown)
-            self.assertTrue(shown.startswith("...") and ".split  " in shown, shown)
+        """Its end is shown after "...", cut between characters: a name of characters of three
+        bytes is cut inside one in most drawings unless the cut moves on to the next."""
+        file = "big.bin"
+        for long_name in ["a-file-with-a-rather-long-name-" + "x" * 60 + ".bin", "\u30c7\u30fc\u30bf" * 20 + ".bin"]:
+            with self.subTest(long_name):
+                os.rename(self.path(file), self.path(long_name))
+                file = long_name
+                run = self.run_in_pty("split", "-s", "64M", long_name, columns=80)
+                self.assertEqual(run.code, 0, run.output)
+                for line in self.drawings(run.output)[:-1]:
+                    shown = line[:-len("\x1b[K")]
+                    self.assertLess(len(shown.encode()), 80, shown)
+                    self.assertTrue(shown.startswith("...") and ".split  " in shown, shown)
+                    self.assertNotIn("\ufffd", shown)
 
     def test_nothing_when_standard_error_is_no_terminal_or_with_q(self):
         run = self.run_piped("split", "-s", "16M", "big.bin")

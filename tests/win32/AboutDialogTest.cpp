@@ -30,7 +30,7 @@ TEST_P(AboutStart, ShowsOnlyAbout)
     const std::string switchWord = GetParam().switchWord;
     TesseloRun run(switchWord.empty() ? "" : switchWord + " \"" + file + "\"");
 
-    HWND about = run.WaitForDialog("About Tesselo 1.1.0");
+    HWND about = run.WaitForDialog("About Tesselo " TESSELO_VERSION);
     ASSERT_TRUE(about);
     for (HWND window : run.VisibleWindows()) {
         if (ClassName(window) == "#32770") {

@@ -25,7 +25,7 @@
 namespace {
 
 constexpr const char* CombineCaption = "Combine";
-constexpr const char* AboutCaption = "About Tesselo 1.1.0";
+constexpr const char* AboutCaption = "About Tesselo " TESSELO_VERSION;
 
 std::string PieceName(const std::string& base, int ordinal)
 {

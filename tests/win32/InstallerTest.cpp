@@ -264,7 +264,7 @@ TEST(Installed, UninstallEntryFromProgram)
         const char* value;
         std::string expected;
     } entries[] = {
-        {"DisplayName", "Tesselo"},       {"DisplayVersion", "1.1.0.0"},
+        {"DisplayName", "Tesselo"},       {"DisplayVersion", TESSELO_VERSION ".0"},
         {"Publisher", "Oxwald"},          {"DisplayIcon", InstalledProgram() + ",0"},
         {"UninstallString", uninstaller}, {"QuietUninstallString", uninstaller + " /S"},
     };

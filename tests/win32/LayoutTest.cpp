@@ -172,7 +172,7 @@ void PrintTo(const DialogCase& c, std::ostream* out)
 const DialogCase Dialogs[] = {
     {"split", &SplitSizeLayout, "/Split", "report.doc", "Tesselo - report.doc"},
     {"combine", &CombineLayout, "/Combine", "none.001.split", "Combine"},
-    {"about", &AboutLayout, "", "", "About Tesselo 1.1.0"},
+    {"about", &AboutLayout, "", "", "About Tesselo " TESSELO_VERSION},
 };
 
 // Starts the run of a dialog, with its file in the folder, and waits until the dialog has

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -20,6 +21,9 @@ namespace {
 const WORD Dutch = MAKELANGID(LANG_DUTCH, SUBLANG_DUTCH);  // 0x0413
 const WORD CodePage = 1252;                                // 0x04E4
 
+// The program's version in the four numbers of a Windows version, the last one 0.
+constexpr const char* FileVersion = TESSELO_VERSION ".0";
+
 struct StringEntry {
     const char* key;
     const char* value;
@@ -29,13 +33,13 @@ struct StringEntry {
 const StringEntry Strings[] = {
     {"CompanyName", "Oxwald"},
     {"FileDescription", "Splits and combines files for transfer over narrow connections"},
-    {"FileVersion", "1.1.0.0"},
+    {"FileVersion", FileVersion},
     {"InternalName", ""},
     {"LegalCopyright", ""},
     {"LegalTrademarks", ""},
     {"OriginalFilename", ""},
     {"ProductName", "Tesselo"},
-    {"ProductVersion", "1.1.0.0"},
+    {"ProductVersion", FileVersion},
     {"Comments", ""},
 };
 
@@ -177,9 +181,11 @@ VersionNode parseNode(const std::vector<BYTE>& bytes, size_t at)
     return node;
 }
 
-// The fixed fields are those of version 1.1.0.
-TEST(VersionInfo, FixedFieldsAreVersion110)
+// The fixed fields are those of the program's version.
+TEST(VersionInfo, FixedFieldsAreTheVersion)
 {
+    WORD major = 0, minor = 0, patch = 0;
+    ASSERT_EQ(std::sscanf(TESSELO_VERSION, "%hu.%hu.%hu", &major, &minor, &patch), 3) << TESSELO_VERSION;
     std::vector<BYTE> block = versionInfo();
     VS_FIXEDFILEINFO* fixed = nullptr;
     UINT length = 0;
@@ -191,10 +197,10 @@ TEST(VersionInfo, FixedFieldsAreVersion110)
         DWORD actual, expected;
     } fields[] = {
         {"dwSignature", fixed->dwSignature, 0xFEEF04BD},
-        {"dwFileVersionMS", fixed->dwFileVersionMS, MAKELONG(1, 1)},
-        {"dwFileVersionLS", fixed->dwFileVersionLS, MAKELONG(0, 0)},
-        {"dwProductVersionMS", fixed->dwProductVersionMS, MAKELONG(1, 1)},
-        {"dwProductVersionLS", fixed->dwProductVersionLS, MAKELONG(0, 0)},
+        {"dwFileVersionMS", fixed->dwFileVersionMS, MAKELONG(minor, major)},
+        {"dwFileVersionLS", fixed->dwFileVersionLS, MAKELONG(0, patch)},
+        {"dwProductVersionMS", fixed->dwProductVersionMS, MAKELONG(minor, major)},
+        {"dwProductVersionLS", fixed->dwProductVersionLS, MAKELONG(0, patch)},
         {"dwFileFlagsMask", fixed->dwFileFlagsMask, 0x3F},
         {"dwFileFlags", fixed->dwFileFlags, 0},
         {"dwFileOS", fixed->dwFileOS, VOS__WINDOWS32},
@@ -258,8 +264,8 @@ TEST_F(Resources, VersionBlockIsDutch)
 }
 
 // The application manifest: one, id 1, that Windows accepts as it starts the program, asking
-// for UTF-8 as the active code page and naming Windows 7 to 11, and nothing that would change
-// how the dialogs look or where the remembered size is written.
+// for UTF-8 as the active code page, naming Windows 7 to 11 and the program's version, and
+// nothing that would change how the dialogs look or where the remembered size is written.
 TEST_F(Resources, ManifestUtf8Windows7To11)
 {
     EXPECT_EQ(languages(RT_MANIFEST, MAKEINTRESOURCEA(1)), std::vector<WORD>{0});
@@ -286,6 +292,8 @@ TEST_F(Resources, ManifestUtf8Windows7To11)
         "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>",  // Windows 10 and 11
     };
     for (const char* text : wanted) EXPECT_NE(manifest.find(text), std::string::npos) << "lacks " << text;
+    const std::string identity = std::string("name=\"Oxwald.Tesselo\" version=\"") + FileVersion + "\"";
+    EXPECT_NE(manifest.find(identity), std::string::npos) << "lacks " << identity;
     EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '{'), 4) << "only the four systems";
     for (const char* text : {"Common-Controls", "dpiAware", "requestedExecutionLevel", "gdiScaling"})
         EXPECT_EQ(manifest.find(text), std::string::npos) << "holds " << text;

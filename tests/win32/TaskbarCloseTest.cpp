@@ -77,12 +77,12 @@ TEST_P(ClosedFromTaskbar, EndsLikeCloseBox)
         }));
         if (c.step == Before::WaitForTheJoin) break;
         Click(DialogItem(dialog, CombineRows::cmdAbout));
-        ASSERT_TRUE(WaitUntil([&] { return run.Dialogs("About Tesselo 1.1.0").size() == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return run.Dialogs("About Tesselo " TESSELO_VERSION).size() == 1; }));
         Click(DialogItem(dialog, CombineRows::cmdAbout));
-        ASSERT_TRUE(WaitUntil([&] { return run.Dialogs("About Tesselo 1.1.0").size() == 2; }));
+        ASSERT_TRUE(WaitUntil([&] { return run.Dialogs("About Tesselo " TESSELO_VERSION).size() == 2; }));
         // One of them closed: hidden, it goes with the run too.
-        Click(DialogItem(run.Dialogs("About Tesselo 1.1.0").front(), AboutRows::Button1));
-        ASSERT_TRUE(WaitUntil([&] { return run.Dialogs("About Tesselo 1.1.0").size() == 1; }));
+        Click(DialogItem(run.Dialogs("About Tesselo " TESSELO_VERSION).front(), AboutRows::Button1));
+        ASSERT_TRUE(WaitUntil([&] { return run.Dialogs("About Tesselo " TESSELO_VERSION).size() == 1; }));
         break;
     case Before::Nothing: break;
     }
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, ClosedFromTaskbar,
                                         {{"report.doc", Source}},
                                         "",
                                         "",
-                                        "About Tesselo 1.1.0",
+                                        "About Tesselo " TESSELO_VERSION,
                                         Before::Nothing,
                                         {{"report.doc", Source}}}),
                          [](const auto& info) { return std::string(info.param.name); });
