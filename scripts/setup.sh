@@ -16,10 +16,10 @@ linux_packages=(
 )
 # What the Linux program's tests run: windows in an X server, the desktop files' checks, the
 # file managers' menus, a full disk and a power cut, cloning file systems, the order of a
-# combine's system calls.
+# combine's system calls, the complexity of the code.
 linux_test_packages=(
     xvfb xdotool xauth x11-utils desktop-file-utils xdg-utils lintian caja-actions python3-nautilus
-    e2fsprogs btrfs-progs xfsprogs util-linux coreutils procps file strace bash-completion
+    e2fsprogs btrfs-progs xfsprogs util-linux coreutils procps file strace bash-completion clang-tidy
 )
 # The Windows program and its setup program (NSIS), Wine to run them, and the benchmark's tools.
 other_packages=(
