@@ -106,7 +106,7 @@ bool TfrmCombine::OnContinueJoin(const std::string& basePath, std::int32_t joine
                             std::to_string(count) + ". Continue the join with the rest?");
 }
 
-void TfrmCombine::OnPieceCount(std::int32_t count)
+void TfrmCombine::OnPieceCount(std::int32_t count, std::int64_t)
 {
     count_ = count;
     stepsPerPiece_ = count <= std::numeric_limits<int>::max() / StepsPerPiece ? StepsPerPiece : 1;

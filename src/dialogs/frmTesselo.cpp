@@ -78,7 +78,7 @@ bool TfrmSplitSize::OnReplaceEarlierSet(const std::string& firstPiece, const std
     return Application::Ask(pieces + " with the new pieces?");
 }
 
-bool TfrmSplitSize::OnSplitProgress(std::int64_t written, std::int64_t total)
+bool TfrmSplitSize::OnSplitProgress(const std::string&, std::int64_t written, std::int64_t total)
 {
     const int percent = static_cast<int>(written * 100 / total);
     if (percent != percentShown_) {

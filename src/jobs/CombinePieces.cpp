@@ -102,7 +102,10 @@ CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& recei
     } else {
         FlushFolderOf(basePath);
     }
-    receiver.OnPieceCount(set.count);
+    // This run joins the pieces from the first one that is not in the output yet to the last.
+    const std::int32_t firstToJoin = std::max(joinedPieces, set.first - 1) + 1;
+    receiver.OnPieceCount(set.count,
+                          firstToJoin > set.last ? 0 : (set.last - firstToJoin) * set.pieceLength + set.lastLength);
 
     // The copy's block outlives the thread that hashes it; the output, which the thread reads
     // back where a piece was cloned into it, outlives both.

@@ -7,7 +7,6 @@
 #include "Question.h"
 #include "StopSignal.h"
 #include "failures/Failures.h"
-#include "files/BlockFile.h"
 #include "files/FileNameHandler.h"
 #include "jobs/CombinePieces.h"
 #include "names/PieceSet.h"
@@ -39,25 +38,23 @@ public:
                               std::to_string(count) + ". Continue the join with the rest?");
     }
 
-    void OnPieceCount(std::int32_t count) override { count_ = count; }
+    void OnPieceCount(std::int32_t count, std::int64_t bytes) override
+    {
+        count_ = count;
+        total_ = bytes;
+    }
 
-    // The bytes still to join are those of the pieces from the first one this run joins.
     void OnPieceStarted(std::int32_t position) override
     {
-        if (position_ == 0) {
-            for (std::int32_t ordinal = position; ordinal <= count_; ++ordinal)
-                total_ += LookUpFile(MakePieceName(basePath_, ordinal)).length;
-        } else {
-            done_ += pieceLength_;
-        }
+        done_ += pieceLength_;
+        pieceLength_ = 0;
         position_ = position;
         pieceName_ = FileNamePart(MakePieceName(basePath_, position));
-        pieceLength_ = LookUpFile(MakePieceName(basePath_, position)).length;
     }
 
     bool OnPieceProgress(std::int64_t copied, std::int64_t length) override
     {
-        (void)length;
+        pieceLength_ = length;
         progress_.Show(pieceName_, done_ + copied, total_);
         return StopSignal() == 0;
     }

@@ -8,7 +8,6 @@
 #include "StopSignal.h"
 #include "files/FileNameHandler.h"
 #include "jobs/SplitFile.h"
-#include "names/PieceSet.h"
 #include "names/SizeText.h"
 #include "settings/SettingsStore.h"
 
@@ -16,9 +15,8 @@ namespace {
 
 class TerminalSplit : public SplitReceiver {
 public:
-    TerminalSplit(const CommandOptions& options, std::int64_t pieceBytes)
-        : options_(options), pieceBytes_(pieceBytes), questions_(options.yes),
-          progress_(!options.quiet && StandardErrorIsTerminal())
+    explicit TerminalSplit(const CommandOptions& options)
+        : questions_(options.yes), progress_(!options.quiet && StandardErrorIsTerminal())
     {
     }
 
@@ -31,10 +29,9 @@ public:
         return !kept_;
     }
 
-    bool OnSplitProgress(std::int64_t written, std::int64_t total) override
+    bool OnSplitProgress(const std::string& piece, std::int64_t written, std::int64_t total) override
     {
-        const auto ordinal = static_cast<std::int32_t>((written - 1) / pieceBytes_ + 1);
-        progress_.Show(FileNamePart(MakePieceName(options_.file, ordinal)), written, total);
+        progress_.Show(FileNamePart(piece), written, total);
         return StopSignal() == 0;
     }
 
@@ -43,8 +40,6 @@ public:
     bool KeptEarlierSet() const { return kept_; }
 
 private:
-    const CommandOptions& options_;
-    std::int64_t pieceBytes_;
     Questions questions_;
     ProgressLine progress_;
     bool kept_ = false;
@@ -63,8 +58,10 @@ int RunSplit(const CommandOptions& options)
             ShowMessage("No piece size is remembered yet: give one with -s SIZE");
             return ExitUsage;
         }
+        // Refused before the file is looked at, as a size given with -s is.
+        MaxPieceBytes(sizeText);
     }
-    TerminalSplit split(options, MaxPieceBytes(sizeText));
+    TerminalSplit split(options);
     const bool finished = SplitFile(options.file, sizeText, split);
     split.EndProgress();
     if (finished) return ExitSuccess;
