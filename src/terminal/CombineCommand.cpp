@@ -7,14 +7,12 @@
 #include "Question.h"
 #include "StopSignal.h"
 #include "failures/Failures.h"
+#include "failures/Notices.h"
 #include "files/FileNameHandler.h"
 #include "jobs/CombinePieces.h"
 #include "names/PieceSet.h"
 
 namespace {
-
-// What a join that stopped short leaves the user to do.
-constexpr const char* HowToContinue = "Combine any remaining piece to continue.";
 
 class TerminalCombine : public CombineReceiver {
 public:
@@ -28,14 +26,13 @@ public:
     bool OnReplaceExisting(const std::string& basePath) override
     {
         progress_.Clear();
-        return questions_.Ask(basePath + " already exists. Replace it with the joined pieces?");
+        return questions_.Ask(ReplaceJoinedQuestion(basePath, " "));
     }
 
     bool OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count) override
     {
         progress_.Clear();
-        return questions_.Ask(FileNamePart(basePath) + " holds pieces 1 to " + std::to_string(joined) + " of " +
-                              std::to_string(count) + ". Continue the join with the rest?");
+        return questions_.Ask(ContinueJoinQuestion(FileNamePart(basePath), joined, count));
     }
 
     void OnPieceCount(std::int32_t count, std::int64_t bytes) override
@@ -98,9 +95,6 @@ int RunCombine(const CommandOptions& options)
     case CombineResult::Declined: return StopSignal() != 0 ? ExitForSignal(StopSignal()) : ExitFailure;
     case CombineResult::Stopped: break;
     }
-    const std::string first = std::to_string(combine.Position()), last = std::to_string(combine.Count());
-    ShowMessage((first == last ? "Stopped. Piece " + last + " remains."
-                               : "Stopped. Pieces " + first + " to " + last + " remain.") +
-                " " + HowToContinue);
+    ShowMessage(StoppedJoinLine(combine.Position(), combine.Count()) + " " + HowToContinue);
     return ExitForSignal(StopSignal());
 }

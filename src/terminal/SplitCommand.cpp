@@ -6,6 +6,7 @@
 #include "Question.h"
 #include "SizeWord.h"
 #include "StopSignal.h"
+#include "failures/Notices.h"
 #include "files/FileNameHandler.h"
 #include "jobs/SplitFile.h"
 #include "names/SizeText.h"
@@ -22,10 +23,7 @@ public:
 
     bool OnReplaceEarlierSet(const std::string& firstPiece, const std::string& lastPiece) override
     {
-        const std::string pieces = firstPiece == lastPiece
-                                       ? firstPiece + " already exists. Replace it"
-                                       : firstPiece + " to " + lastPiece + " already exist. Replace them";
-        kept_ = !questions_.Ask(pieces + " with the new pieces?");
+        kept_ = !questions_.Ask(ReplaceEarlierSetQuestion(firstPiece, lastPiece));
         return !kept_;
     }
 
@@ -67,6 +65,6 @@ int RunSplit(const CommandOptions& options)
     if (finished) return ExitSuccess;
     // Every file is as it was; a question that a signal cut short ends as the signal does.
     if (split.KeptEarlierSet() && StopSignal() == 0) return ExitFailure;
-    ShowMessage("Stopped: the pieces are removed again");
+    ShowMessage(SplitStoppedLine);
     return ExitForSignal(StopSignal());
 }
