@@ -3,6 +3,7 @@
 // sentences that a box shows apart and a terminal on one line takes what goes between them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -23,3 +24,26 @@ std::string StoppedJoinLine(std::int32_t first, std::int32_t last);
 // What a join that stopped short leaves the user to do.
 constexpr const char* HowToContinue = "Combine any remaining piece to continue.";
 constexpr const char* SplitStoppedLine = "Stopped: the pieces are removed again";
+constexpr const char* VerifyStoppedLine = "Stopped";
+
+// What verify finds a piece to be.
+enum class PieceVerdict {
+    Ok,
+    Damaged,
+    Missing,
+    // It could not be read to the end.
+    Unreadable,
+    // A piece of the set's name that its check file does not list.
+    Unlisted,
+};
+constexpr std::size_t PieceVerdictCount = 5;
+// How many pieces got each verdict, in the order above.
+using VerdictCounts = std::array<std::int32_t, PieceVerdictCount>;
+
+// The verdict as verify prints it beside the piece's name, in the words of sha256sum -c where
+// it has one: "OK", "DAMAGED", "MISSING", "UNREADABLE", "NOT IN THE CHECK FILE".
+const char* VerdictWord(PieceVerdict verdict);
+// "report.doc: all 7 pieces OK" when every piece listed is OK and there is no other; else
+// "report.doc: 4 of 7 pieces OK" and the count of each verdict found, after its word
+// (", 2 DAMAGED, 1 MISSING").
+std::string VerifySummary(const std::string& baseName, std::int32_t count, const VerdictCounts& counts);

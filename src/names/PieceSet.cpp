@@ -33,12 +33,6 @@ std::string MakePieceName(const std::string& basePath, std::int32_t ordinal)
     return basePath + "." + digits + PieceExtension;
 }
 
-std::string PieceBasePath(const std::string& piecePath)
-{
-    if (piecePath.size() <= PieceSuffixLength) return {};
-    return piecePath.substr(0, piecePath.size() - PieceSuffixLength);
-}
-
 std::optional<PieceNameParts> ReadPieceName(const std::string& name)
 {
     if (!EndsWithExtension(name)) return std::nullopt;

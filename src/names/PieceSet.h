@@ -15,9 +15,6 @@ static_assert(PieceSuffixLength == 1 + OrdinalWidth + std::char_traits<char>::le
 
 std::string MakePieceName(const std::string& basePath, std::int32_t ordinal);
 
-// The piece path less its last PieceSuffixLength characters; empty when nothing is left.
-std::string PieceBasePath(const std::string& piecePath);
-
 // What a name of the form "<base>.<digits>.split" holds.
 struct PieceNameParts {
     // The path or name before the dot and the digits; it may be empty.
