@@ -12,6 +12,9 @@
 #include "jobs/CombinePieces.h"
 #include "names/PieceSet.h"
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 class TerminalCombine : public CombineReceiver {
@@ -56,9 +59,21 @@ public:
         return StopSignal() == 0;
     }
 
+    void OnPieceKept(const std::string& piece, const std::string& reason) override
+    {
+        kept_.emplace_back(FileNamePart(piece), reason);
+    }
+
     void EndProgress() { progress_.Clear(); }
     std::int32_t Position() const { return position_; }
     std::int32_t Count() const { return count_; }
+    // Tells which pieces stayed after their bytes were joined, and why; false when none did.
+    bool ShowKept() const
+    {
+        if (kept_.empty()) return false;
+        ShowMessage(PiecesKept(FileNamePart(basePath_), kept_).Message());
+        return true;
+    }
 
 private:
     Questions questions_;
@@ -70,6 +85,7 @@ private:
     std::int64_t pieceLength_ = 0;
     std::int64_t done_ = 0;
     std::int64_t total_ = 0;
+    std::vector<std::pair<std::string, std::string>> kept_;
 };
 
 }  // namespace
@@ -90,11 +106,12 @@ int RunCombine(const CommandOptions& options)
     }
     combine.EndProgress();
     switch (result) {
-    case CombineResult::Done: return ExitSuccess;
+    case CombineResult::Done: return combine.ShowKept() ? ExitPiecesKept : ExitSuccess;
     // Every file is as it was; a question that a signal cut short ends as the signal does.
     case CombineResult::Declined: return StopSignal() != 0 ? ExitForSignal(StopSignal()) : ExitFailure;
     case CombineResult::Stopped: break;
     }
     ShowMessage(StoppedJoinLine(combine.Position(), combine.Count()) + " " + HowToContinue);
+    combine.ShowKept();
     return ExitForSignal(StopSignal());
 }
