@@ -2,6 +2,7 @@
 
 #include "About.h"
 #include "failures/Failures.h"
+#include "failures/Notices.h"
 #include "files/FileNameHandler.h"
 #include "toolkit/Application.h"
 
@@ -12,9 +13,6 @@ namespace {
 using namespace CombineRows;
 
 constexpr const ControlLayout* Controls[] = {&pgbCombine, &lblCombine, &cmdOK, &cmdAbout};
-
-// What a join that stopped short leaves the user to do.
-constexpr const char* HowToContinue = "Combine any remaining piece to continue.";
 
 // The bar counts each piece in this many steps while it is joined, so that it moves within a
 // large piece too; once the join is done it counts whole pieces again. A set too large for a
@@ -41,7 +39,7 @@ void TfrmCombine::FormShow()
     } catch (...) {
         // The failure box follows; the dialog says the join failed and gives back its buttons.
         // Once a piece was being joined, the rest can be joined later.
-        AddLastLine(position_ > 0 ? "Failed.\r\n" + std::string(HowToContinue) : "Failed.");
+        AddLastLine(position_ > 0 ? std::string(FailedLine) + "\r\n" + HowToContinue : FailedLine);
         cmdOK.SetEnabled(true);
         cmdAbout.SetEnabled(true);
         throw;
@@ -52,10 +50,7 @@ void TfrmCombine::FormShow()
         return;
     }
     if (result == CombineResult::Stopped) {
-        const std::string first = std::to_string(position_), last = std::to_string(count_);
-        AddLastLine((position_ == count_ ? "Stopped. Piece " + last + " remains."
-                                         : "Stopped. Pieces " + first + " to " + last + " remain.") +
-                    "\r\n" + HowToContinue);
+        AddLastLine(StoppedJoinLine(position_, count_) + "\r\n" + HowToContinue);
     }
     cmdOK.SetEnabled(true);
     cmdAbout.SetEnabled(true);
@@ -91,22 +86,21 @@ void TfrmCombine::cmdAboutClick()
 void TfrmCombine::OnCombineStart(const std::string& basePath)
 {
     base_ = basePath;
-    lblCombine.SetText("Combining : " + basePath);
+    lblCombine.SetText(CombiningLine(basePath));
     Application::ProcessMessages();
 }
 
 bool TfrmCombine::OnReplaceExisting(const std::string& basePath)
 {
-    return Application::Ask(basePath + " already exists.\n\nReplace it with the joined pieces?");
+    return Application::Ask(ReplaceJoinedQuestion(basePath, "\n\n"));
 }
 
 bool TfrmCombine::OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count)
 {
-    return Application::Ask(FileNamePart(basePath) + " holds pieces 1 to " + std::to_string(joined) + " of " +
-                            std::to_string(count) + ". Continue the join with the rest?");
+    return Application::Ask(ContinueJoinQuestion(FileNamePart(basePath), joined, count));
 }
 
-void TfrmCombine::OnPieceCount(std::int32_t count)
+void TfrmCombine::OnPieceCount(std::int32_t count, std::int64_t)
 {
     count_ = count;
     stepsPerPiece_ = count <= std::numeric_limits<int>::max() / StepsPerPiece ? StepsPerPiece : 1;
@@ -139,6 +133,6 @@ void TfrmCombine::OnCombineDone()
 {
     pgbCombine.SetMax(count_);
     pgbCombine.SetPosition(count_);
-    AddLastLine("Done.");
+    AddLastLine(DoneLine);
     if (!kept_.empty()) AddLastLine(PiecesKeptLine(kept_.size()));
 }

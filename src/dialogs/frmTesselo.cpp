@@ -1,5 +1,6 @@
 #include "frmTesselo.h"
 
+#include "failures/Notices.h"
 #include "files/FileNameHandler.h"
 #include "settings/SettingsStore.h"
 #include "toolkit/Application.h"
@@ -72,13 +73,10 @@ void TfrmSplitSize::cmdCancelClick()
 
 bool TfrmSplitSize::OnReplaceEarlierSet(const std::string& firstPiece, const std::string& lastPiece)
 {
-    const std::string pieces = firstPiece == lastPiece
-                                   ? firstPiece + " already exists. Replace it"
-                                   : firstPiece + " to " + lastPiece + " already exist. Replace them";
-    return Application::Ask(pieces + " with the new pieces?");
+    return Application::Ask(ReplaceEarlierSetQuestion(firstPiece, lastPiece));
 }
 
-bool TfrmSplitSize::OnSplitProgress(std::int64_t written, std::int64_t total)
+bool TfrmSplitSize::OnSplitProgress(const std::string&, std::int64_t written, std::int64_t total)
 {
     const int percent = static_cast<int>(written * 100 / total);
     if (percent != percentShown_) {

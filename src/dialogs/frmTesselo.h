@@ -43,7 +43,7 @@ private:
 
     // The caption names the file, and while the split runs, how far it is.
     std::string Caption(int percent) const;
-    bool OnSplitProgress(std::int64_t written, std::int64_t total) override;
+    bool OnSplitProgress(const std::string& piece, std::int64_t written, std::int64_t total) override;
     bool OnReplaceEarlierSet(const std::string& firstPiece, const std::string& lastPiece) override;
 
     bool stopRequested_ = false;

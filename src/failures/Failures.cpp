@@ -232,6 +232,12 @@ Exception PieceNamesTooLong(const std::string& name)
                      FailureKind::PieceNamesTooLong);
 }
 
+Exception NoCheckFile(const std::string& checkFile, const std::string& source)
+{
+    return Exception(checkFile + " is not there: the set of " + source + " has no check file to verify it against",
+                     FailureKind::NoCheckFile);
+}
+
 std::string FailureBoxText(const std::string& message)
 {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";

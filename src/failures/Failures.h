@@ -45,6 +45,7 @@ enum class FailureKind {
     PiecesKept,
     NameNotCarried,
     PieceNamesTooLong,
+    NoCheckFile,
 };
 
 class Exception : public std::exception {
@@ -157,6 +158,8 @@ std::string PiecesKeptLine(std::size_t count);
 Exception NameNotCarried();
 // A source whose longest piece name the system could not open, so no piece is written.
 Exception PieceNamesTooLong(const std::string& name);
+// A set that verify is asked about, with no check file to hold it against.
+Exception NoCheckFile(const std::string& checkFile, const std::string& source);
 
 // The text of the box for a failure outside every guard.
 std::string UnhandledFailureText(const char* kindName, const std::string& module, std::uintptr_t offset,

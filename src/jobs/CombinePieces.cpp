@@ -58,7 +58,7 @@ public:
         bool finished = false;
         try {
             if (!PrepareOutput()) return CombineResult::Declined;
-            receiver_.OnPieceCount(set_.count);
+            receiver_.OnPieceCount(set_.count, BytesToJoin());
             finished = JoinPieces();
             if (finished) Finish();
         } catch (Exception& failure) {
@@ -147,6 +147,13 @@ private:
         if (facts_) hash_.emplace();
         lastFlush_ = std::chrono::steady_clock::now();
         phase_ = Phase::Joining;
+    }
+
+    // What this run joins: the pieces from the first one that is not in the output yet to the last.
+    std::int64_t BytesToJoin() const
+    {
+        const std::int32_t first = flushed_ + 1;
+        return set_.Empty() || first > set_.last ? 0 : (set_.last - first) * set_.pieceLength + set_.lastLength;
     }
 
     // False when the receiver stopped the join.

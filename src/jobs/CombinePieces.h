@@ -30,7 +30,13 @@ public:
         (void)count;
         return false;
     }
-    virtual void OnPieceCount(std::int32_t count) { (void)count; }
+    // The pieces of the whole set, and the bytes that this run joins: those of the pieces from
+    // the first one it joins (OnPieceStarted) to the last.
+    virtual void OnPieceCount(std::int32_t count, std::int64_t bytes)
+    {
+        (void)count;
+        (void)bytes;
+    }
     virtual void OnPieceStarted(std::int32_t position) { (void)position; }
     // The bytes of the current piece copied so far, and the piece's length. Answering false
     // stops the join.

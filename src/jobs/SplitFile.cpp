@@ -121,10 +121,11 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
             const std::int64_t pieceLength = std::min(facts.pieceLength, facts.length - total);
             ++ordinal;
             BlockFile& piece = pieces[ordinal % 2];
-            piece = CreatePiece(MakePieceName(sourcePath, ordinal), sourcePath, sourceFacts);
+            const std::string name = MakePieceName(sourcePath, ordinal);
+            piece = CreatePiece(name, sourcePath, sourceFacts);
             created = ordinal;
             const Copied copied = copy.Copy(source, piece, pieceLength, &hash, [&](std::int64_t bytes) {
-                return receiver.OnSplitProgress(total + bytes, facts.length);
+                return receiver.OnSplitProgress(name, total + bytes, facts.length);
             });
             if (copied.stopped) {
                 hash.Wait();

@@ -7,10 +7,11 @@
 class SplitReceiver {
 public:
     virtual ~SplitReceiver() = default;
-    // After each block written: the bytes written so far and all that the split will write.
-    // Answering false stops the split.
-    virtual bool OnSplitProgress(std::int64_t written, std::int64_t total)
+    // After each block written: the piece being written, the bytes written so far and all that
+    // the split will write. Answering false stops the split.
+    virtual bool OnSplitProgress(const std::string& piece, std::int64_t written, std::int64_t total)
     {
+        (void)piece;
         (void)written;
         (void)total;
         return true;

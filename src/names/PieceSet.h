@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,22 @@ static_assert(PieceSuffixLength == 1 + OrdinalWidth + std::char_traits<char>::le
 
 std::string MakePieceName(const std::string& basePath, std::int32_t ordinal);
 
-// The piece path less its last PieceSuffixLength characters; empty when nothing is left.
-std::string PieceBasePath(const std::string& piecePath);
+// What a name of the form "<base>.<digits>.split" holds.
+struct PieceNameParts {
+    // The path or name before the dot and the digits; it may be empty.
+    std::string base;
+    // What the digits spell, 1 to 2^31 - 1.
+    std::int32_t ordinal = 0;
+    // Whether the name is the very one MakePieceName forms from the two: ".split" in small
+    // letters, and no zeros but those that make three digits.
+    bool asMade = false;
+};
+
+// The one reading of piece names: a name ending in a dot, 1 to 10 digits that spell an ordinal
+// and ".split" in any case. Nothing for any other name. A folder's listing may spell a piece
+// otherwise than the split does (a system that ignores case); only a name asMade is the
+// piece's own.
+std::optional<PieceNameParts> ReadPieceName(const std::string& name);
 
 // The base path of the set that the piece at piecePath belongs to, found from the piece's own
 // name: the path less its dot, ordinal and ".split", whatever the number of digits of the

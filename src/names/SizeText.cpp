@@ -1,19 +1,7 @@
 #include "names/SizeText.h"
 
 #include "failures/Failures.h"
-
-namespace {
-
-int DigitValue(char c, int base)
-{
-    int value = -1;
-    if (c >= '0' && c <= '9') value = c - '0';
-    else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-    return value < base ? value : -1;
-}
-
-}  // namespace
+#include "names/Digits.h"
 
 std::int32_t ConvertSizeText(const std::string& text)
 {

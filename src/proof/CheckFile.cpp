@@ -4,6 +4,7 @@
 #include "files/BlockFile.h"
 #include "files/CopyBlock.h"
 #include "files/FileNameHandler.h"
+#include "names/Digits.h"
 #include "names/PieceSet.h"
 
 #include <algorithm>
@@ -23,25 +24,8 @@ constexpr std::size_t BufferSize = 64 * 1024;
 constexpr std::size_t MaxLineLength = 4096;
 constexpr std::size_t DigestDigits = 2 * std::tuple_size<Sha256Digest>::value;
 
-// A whole number of at most 18 digits, nothing else; -1 for anything else.
-std::int64_t NumberIn(const std::string& text)
-{
-    if (text.empty() || text.size() > 18) return -1;
-    std::int64_t number = 0;
-    for (const char digit : text) {
-        if (digit < '0' || digit > '9') return -1;
-        number = number * 10 + (digit - '0');
-    }
-    return number;
-}
-
-int HexValue(char digit)
-{
-    if (digit >= '0' && digit <= '9') return digit - '0';
-    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
-    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
-    return -1;
-}
+// The longest number a fact is written with: any file length fits.
+constexpr std::size_t MaxFactDigits = 18;
 
 bool StartsWith(const std::string& text, const std::string& start)
 {
@@ -52,7 +36,7 @@ bool StartsWith(const std::string& text, const std::string& start)
 class CheckFileReader {
 public:
     CheckFileReader(const std::string& basePath, const std::string& name, std::int64_t fileLength)
-        : basePath_(basePath), shownName_(FileNamePart(name)), fileLength_(fileLength)
+        : baseName_(FileNamePart(basePath)), shownName_(FileNamePart(name)), fileLength_(fileLength)
     {
     }
 
@@ -61,7 +45,9 @@ public:
         if (!line.empty() && line.back() == '\r') line.pop_back();
         ++lines_;
         if (lines_ == 1) {
-            if (!StartsWith(line, Heading) || NumberIn(line.substr(Heading.size())) != CheckFileVersion) Refuse();
+            if (!StartsWith(line, Heading) ||
+                DecimalNumber(line.substr(Heading.size()), MaxFactDigits) != CheckFileVersion)
+                Refuse();
         } else if (StartsWith(line, LengthKey)) {
             facts_.length = Fact(line, LengthKey, std::numeric_limits<std::int64_t>::max());
         } else if (StartsWith(line, PieceLengthKey)) {
@@ -91,7 +77,7 @@ public:
 private:
     std::int64_t Fact(const std::string& line, const std::string& key, std::int64_t largest) const
     {
-        const std::int64_t number = NumberIn(line.substr(key.size()));
+        const std::int64_t number = DecimalNumber(line.substr(key.size()), MaxFactDigits);
         if (number < 0 || number > largest) Refuse();
         return number;
     }
@@ -105,7 +91,7 @@ private:
             Refuse();
         Sha256Digest digest{};
         for (std::size_t i = 0; i < DigestDigits; i += 2) {
-            const int high = HexValue(line[i]), low = HexValue(line[i + 1]);
+            const int high = DigitValue(line[i], 16), low = DigitValue(line[i + 1], 16);
             if (high < 0 || low < 0) Refuse();
             digest[i / 2] = static_cast<std::uint8_t>(high * 16 + low);
         }
@@ -122,19 +108,12 @@ private:
     // The ordinal of the piece of this set that carries the name; 0 when none does.
     std::int32_t OrdinalOf(const std::string& name) const
     {
-        const std::string stem = FileNamePart(basePath_) + ".";
-        const std::string extension = PieceExtension;
-        if (name.size() <= stem.size() + extension.size() || !StartsWith(name, stem) ||
-            name.compare(name.size() - extension.size(), extension.size(), extension) != 0)
-            return 0;
-        const std::int64_t ordinal = NumberIn(name.substr(stem.size(), name.size() - stem.size() - extension.size()));
-        if (ordinal < 1 || ordinal > std::numeric_limits<std::int32_t>::max()) return 0;
+        const std::optional<PieceNameParts> parts = ReadPieceName(name);
         // Only the name the split gives it: no other spelling of the same number.
-        const auto checked = static_cast<std::int32_t>(ordinal);
-        return FileNamePart(MakePieceName(basePath_, checked)) == name ? checked : 0;
+        return parts && parts->asMade && parts->base == baseName_ ? parts->ordinal : 0;
     }
 
-    std::string basePath_;
+    std::string baseName_;
     std::string shownName_;
     std::int64_t fileLength_;
     CheckFacts facts_;

@@ -7,15 +7,15 @@
 #include "Question.h"
 #include "StopSignal.h"
 #include "failures/Failures.h"
-#include "files/BlockFile.h"
+#include "failures/Notices.h"
 #include "files/FileNameHandler.h"
 #include "jobs/CombinePieces.h"
 #include "names/PieceSet.h"
 
-namespace {
+#include <utility>
+#include <vector>
 
-// What a join that stopped short leaves the user to do.
-constexpr const char* HowToContinue = "Combine any remaining piece to continue.";
+namespace {
 
 class TerminalCombine : public CombineReceiver {
 public:
@@ -29,42 +29,51 @@ public:
     bool OnReplaceExisting(const std::string& basePath) override
     {
         progress_.Clear();
-        return questions_.Ask(basePath + " already exists. Replace it with the joined pieces?");
+        return questions_.Ask(ReplaceJoinedQuestion(basePath, " "));
     }
 
     bool OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count) override
     {
         progress_.Clear();
-        return questions_.Ask(FileNamePart(basePath) + " holds pieces 1 to " + std::to_string(joined) + " of " +
-                              std::to_string(count) + ". Continue the join with the rest?");
+        return questions_.Ask(ContinueJoinQuestion(FileNamePart(basePath), joined, count));
     }
 
-    void OnPieceCount(std::int32_t count) override { count_ = count; }
+    void OnPieceCount(std::int32_t count, std::int64_t bytes) override
+    {
+        count_ = count;
+        total_ = bytes;
+    }
 
-    // The bytes still to join are those of the pieces from the first one this run joins.
     void OnPieceStarted(std::int32_t position) override
     {
-        if (position_ == 0) {
-            for (std::int32_t ordinal = position; ordinal <= count_; ++ordinal)
-                total_ += LookUpFile(MakePieceName(basePath_, ordinal)).length;
-        } else {
-            done_ += pieceLength_;
-        }
+        done_ += pieceLength_;
+        pieceLength_ = 0;
         position_ = position;
         pieceName_ = FileNamePart(MakePieceName(basePath_, position));
-        pieceLength_ = LookUpFile(MakePieceName(basePath_, position)).length;
     }
 
     bool OnPieceProgress(std::int64_t copied, std::int64_t length) override
     {
-        (void)length;
+        pieceLength_ = length;
         progress_.Show(pieceName_, done_ + copied, total_);
         return StopSignal() == 0;
+    }
+
+    void OnPieceKept(const std::string& piece, const std::string& reason) override
+    {
+        kept_.emplace_back(FileNamePart(piece), reason);
     }
 
     void EndProgress() { progress_.Clear(); }
     std::int32_t Position() const { return position_; }
     std::int32_t Count() const { return count_; }
+    // Tells which pieces stayed after their bytes were joined, and why; false when none did.
+    bool ShowKept() const
+    {
+        if (kept_.empty()) return false;
+        ShowMessage(PiecesKept(FileNamePart(basePath_), kept_).Message());
+        return true;
+    }
 
 private:
     Questions questions_;
@@ -76,6 +85,7 @@ private:
     std::int64_t pieceLength_ = 0;
     std::int64_t done_ = 0;
     std::int64_t total_ = 0;
+    std::vector<std::pair<std::string, std::string>> kept_;
 };
 
 }  // namespace
@@ -96,14 +106,12 @@ int RunCombine(const CommandOptions& options)
     }
     combine.EndProgress();
     switch (result) {
-    case CombineResult::Done: return ExitSuccess;
+    case CombineResult::Done: return combine.ShowKept() ? ExitPiecesKept : ExitSuccess;
     // Every file is as it was; a question that a signal cut short ends as the signal does.
     case CombineResult::Declined: return StopSignal() != 0 ? ExitForSignal(StopSignal()) : ExitFailure;
     case CombineResult::Stopped: break;
     }
-    const std::string first = std::to_string(combine.Position()), last = std::to_string(combine.Count());
-    ShowMessage((first == last ? "Stopped. Piece " + last + " remains."
-                               : "Stopped. Pieces " + first + " to " + last + " remain.") +
-                " " + HowToContinue);
+    ShowMessage(StoppedJoinLine(combine.Position(), combine.Count()) + " " + HowToContinue);
+    combine.ShowKept();
     return ExitForSignal(StopSignal());
 }

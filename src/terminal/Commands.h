@@ -18,6 +18,8 @@ constexpr int ExitSuccess = 0;
 // A failure, a refusal, or a question answered no.
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+// A join that is complete, but some of whose pieces could not be deleted.
+constexpr int ExitPiecesKept = 3;
 // A job stopped by a signal ends as the shell reports a program ended by it.
 constexpr int ExitForSignal(int signal)
 {

@@ -6,9 +6,9 @@
 #include "Question.h"
 #include "SizeWord.h"
 #include "StopSignal.h"
+#include "failures/Notices.h"
 #include "files/FileNameHandler.h"
 #include "jobs/SplitFile.h"
-#include "names/PieceSet.h"
 #include "names/SizeText.h"
 #include "settings/SettingsStore.h"
 
@@ -16,25 +16,20 @@ namespace {
 
 class TerminalSplit : public SplitReceiver {
 public:
-    TerminalSplit(const CommandOptions& options, std::int64_t pieceBytes)
-        : options_(options), pieceBytes_(pieceBytes), questions_(options.yes),
-          progress_(!options.quiet && StandardErrorIsTerminal())
+    explicit TerminalSplit(const CommandOptions& options)
+        : questions_(options.yes), progress_(!options.quiet && StandardErrorIsTerminal())
     {
     }
 
     bool OnReplaceEarlierSet(const std::string& firstPiece, const std::string& lastPiece) override
     {
-        const std::string pieces = firstPiece == lastPiece
-                                       ? firstPiece + " already exists. Replace it"
-                                       : firstPiece + " to " + lastPiece + " already exist. Replace them";
-        kept_ = !questions_.Ask(pieces + " with the new pieces?");
+        kept_ = !questions_.Ask(ReplaceEarlierSetQuestion(firstPiece, lastPiece));
         return !kept_;
     }
 
-    bool OnSplitProgress(std::int64_t written, std::int64_t total) override
+    bool OnSplitProgress(const std::string& piece, std::int64_t written, std::int64_t total) override
     {
-        const auto ordinal = static_cast<std::int32_t>((written - 1) / pieceBytes_ + 1);
-        progress_.Show(FileNamePart(MakePieceName(options_.file, ordinal)), written, total);
+        progress_.Show(FileNamePart(piece), written, total);
         return StopSignal() == 0;
     }
 
@@ -43,8 +38,6 @@ public:
     bool KeptEarlierSet() const { return kept_; }
 
 private:
-    const CommandOptions& options_;
-    std::int64_t pieceBytes_;
     Questions questions_;
     ProgressLine progress_;
     bool kept_ = false;
@@ -63,13 +56,15 @@ int RunSplit(const CommandOptions& options)
             ShowMessage("No piece size is remembered yet: give one with -s SIZE");
             return ExitUsage;
         }
+        // Refused before the file is looked at, as a size given with -s is.
+        MaxPieceBytes(sizeText);
     }
-    TerminalSplit split(options, MaxPieceBytes(sizeText));
+    TerminalSplit split(options);
     const bool finished = SplitFile(options.file, sizeText, split);
     split.EndProgress();
     if (finished) return ExitSuccess;
     // Every file is as it was; a question that a signal cut short ends as the signal does.
     if (split.KeptEarlierSet() && StopSignal() == 0) return ExitFailure;
-    ShowMessage("Stopped: the pieces are removed again");
+    ShowMessage(SplitStoppedLine);
     return ExitForSignal(StopSignal());
 }

@@ -47,7 +47,7 @@ constexpr const char* HelpText =
     "no. Ctrl+C stops a job as the dialog's Stop does: a split removes its pieces, a join keeps\n"
     "what it joined and is continued by combining again.\n"
     "Exit status: 0 done, 1 a failure or a question answered no, 2 a wrong command line,\n"
-    "130 or 143 stopped by SIGINT or SIGTERM.\n";
+    "3 joined, but pieces could not be deleted, 130 or 143 stopped by SIGINT or SIGTERM.\n";
 
 constexpr const char* TryHelp = "Try 'tesselo --help' for more information.\n";
 

@@ -44,7 +44,7 @@ TEST(CheckFile, WrittenWithEverySplit)
 TEST(CheckFile, StoppedSplitLeavesNone)
 {
     class StopAtOnce : public SplitReceiver {
-        bool OnSplitProgress(std::int64_t, std::int64_t) override { return false; }
+        bool OnSplitProgress(const std::string&, std::int64_t, std::int64_t) override { return false; }
     } stop;
     TempFolder folder;
     WriteWholeFile(folder / "data.bin", PatternBytes(SourceLength, 1));

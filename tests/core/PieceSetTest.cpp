@@ -20,21 +20,6 @@ TEST(MakePieceName, ThreeDigitsOrMore)
     EXPECT_EQ(MakePieceName("C:\\Data\\Report.DOC", 2), "C:\\Data\\Report.DOC.002.split");
 }
 
-// The base path is the piece's name without its last ten characters.
-TEST(PieceBasePath, DropsLastTenCharacters)
-{
-    EXPECT_EQ(PieceBasePath("report.doc.001.split"), "report.doc");
-    EXPECT_EQ(PieceBasePath("0123456789"), "");
-    EXPECT_EQ(PieceBasePath("123456789"), "");
-    EXPECT_EQ(PieceBasePath(""), "");
-    EXPECT_EQ(PieceBasePath("a.001.split"), "a");
-    EXPECT_EQ(PieceBasePath("abcdefghijk"), "a");
-    EXPECT_EQ(PieceBasePath(MakePieceName("/d/report", 7)), PieceBasePath(MakePieceName("/d/report", 999)));
-    // Longer suffixes keep their first characters: the dot, then leading digits.
-    EXPECT_EQ(PieceBasePath(MakePieceName("/d/report", 1000)), "/d/report.");
-    EXPECT_EQ(PieceBasePath(MakePieceName("/d/report", 10000)), "/d/report.1");
-}
-
 // The base of a piece comes from its own name, whatever the number of digits; a name that the
 // split never forms has none.
 TEST(BaseOfPiece, FromTheRealNameOnly)

@@ -356,7 +356,7 @@ TEST(PosixFiles, PermissionsKeptFromTheFirstByte)
 
         class Watcher : public SplitReceiver, public Recorder {
         public:
-            bool OnSplitProgress(std::int64_t, std::int64_t) override
+            bool OnSplitProgress(const std::string&, std::int64_t, std::int64_t) override
             {
                 if (seen.empty()) seen = ModeOf(watched);
                 return true;

@@ -14,7 +14,7 @@ SplitReceiver toTheEnd;
 
 class PieceCounter : public CombineReceiver {
 public:
-    void OnPieceCount(std::int32_t count) override { pieces = count; }
+    void OnPieceCount(std::int32_t count, std::int64_t) override { pieces = count; }
     std::int32_t pieces = -1;
 };
 

@@ -231,20 +231,23 @@ TEST(SplitFile, FullDiskKeepsTheSource)
     EXPECT_TRUE(RemoveFile(source));
 }
 
-// The split tells its progress, and when stopped removes the pieces it wrote.
+// The split tells its progress with the piece being written, and when stopped removes the
+// pieces it wrote.
 TEST(SplitFile, StoppedSplitRemovesPieces)
 {
     // Stops once the bytes written reach stopAt; never, when stopAt is 0.
     class Stopper : public SplitReceiver {
     public:
-        bool OnSplitProgress(std::int64_t written, std::int64_t total) override
+        bool OnSplitProgress(const std::string& piece, std::int64_t written, std::int64_t total) override
         {
             EXPECT_GT(written, last);
             EXPECT_EQ(total, expectedTotal);
+            EXPECT_EQ(piece, MakePieceName(source, static_cast<std::int32_t>((written - 1) / pieceBytes + 1)));
             last = written;
             return stopAt == 0 || written < stopAt;
         }
-        std::int64_t stopAt = 0, last = 0, expectedTotal = 0;
+        std::string source;
+        std::int64_t pieceBytes = 0, stopAt = 0, last = 0, expectedTotal = 0;
     };
     for (const std::int64_t stopAt : {0, 1, 2 * 1024 * 1024 + 1}) {
         SCOPED_TRACE(stopAt);
@@ -253,6 +256,8 @@ TEST(SplitFile, StoppedSplitRemovesPieces)
         const std::string bytes = PatternBytes(3 * CopyBlockSize + 10, 8);
         WriteWholeFile(source, bytes);
         Stopper stopper;
+        stopper.source = source;
+        stopper.pieceBytes = 1025 * 1024;
         stopper.stopAt = stopAt;
         stopper.expectedTotal = static_cast<std::int64_t>(bytes.size());
         // Pieces of 1 MiB + 1 K: the stop at 2 MiB + 1 comes inside piece 2.

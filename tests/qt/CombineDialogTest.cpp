@@ -132,7 +132,7 @@ TEST(CombineDialog, ProgressOfVeryLargeSets)
         TfrmCombine dialog;
         dialog.AttachWindow(CreateFormWindow(dialog));
         CombineReceiver& receiver = dialog;
-        receiver.OnPieceCount(c.count);
+        receiver.OnPieceCount(c.count, std::int64_t{c.count} * 1024);
         receiver.OnPieceStarted(c.count / 6 * 5);
         EXPECT_TRUE(receiver.OnPieceProgress(512, 1024));
 

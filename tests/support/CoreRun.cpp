@@ -33,7 +33,7 @@ private:
 class HeldSplit : public SplitReceiver {
 public:
     explicit HeldSplit(Hold& hold) : hold_(hold) {}
-    bool OnSplitProgress(std::int64_t, std::int64_t) override
+    bool OnSplitProgress(const std::string&, std::int64_t, std::int64_t) override
     {
         hold_.AtBlock();
         return true;

@@ -20,11 +20,17 @@ public:
         events.push_back("continue " + basePath + " " + std::to_string(joined) + " of " + std::to_string(count));
         return continueJoin;
     }
-    void OnPieceCount(std::int32_t count) override { events.push_back("count " + std::to_string(count)); }
+    void OnPieceCount(std::int32_t count, std::int64_t bytes) override
+    {
+        events.push_back("count " + std::to_string(count));
+        joinBytes = bytes;
+    }
     void OnPieceStarted(std::int32_t position) override { events.push_back("piece " + std::to_string(position)); }
     void OnCombineDone() override { events.push_back("done"); }
 
     bool replace = true;
     bool continueJoin = true;
     std::vector<std::string> events;
+    // The bytes the run was to join, as the combine told them.
+    std::int64_t joinBytes = -1;
 };

@@ -1,5 +1,6 @@
 """split and combine from a script: pipes, no display, exit codes and messages."""
 import os
+import subprocess
 import unittest
 
 from terminal import TerminalCase, pattern_bytes
@@ -113,13 +114,34 @@ class Commands(TerminalCase):
             self.assertEqual(after[name], before[name], name)
         self.assertNotIn("a.bin.001.split", after)
 
+    def test_a_join_whose_pieces_stay_says_which_and_ends_with_3(self):
+        source = pattern_bytes(5000, 4)
+        self.write("a.bin", source)
+        self.assertEqual(self.run_piped("split", "-s", "1", "a.bin").code, 0)
+        os.remove(self.path("a.bin"))
+        # Root deletes a file whatever its mode: these pieces are made immutable instead.
+        kept = [self.path("a.bin.002.split"), self.path("a.bin.003.split")]
+        made = subprocess.run(["chattr", "+i", *kept], capture_output=True, text=True)
+        if made.returncode != 0:
+            self.skipTest("no immutable files here (chattr +i takes root and a file system that has them): " +
+                          made.stderr.strip())
+        try:
+            run = self.run_piped("combine", "a.bin.001.split")
+        finally:
+            subprocess.run(["chattr", "-i", *kept], check=True)
+        self.assertEqual((run.code, run.out), (3, ""))
+        self.assertEqual(run.err, "tesselo: a.bin is joined, but pieces of it could not be deleted; delete them "
+                         "yourself:\na.bin.002.split to a.bin.003.split: Operation not permitted.\n")
+        self.assertEqual(self.read("a.bin"), source)
+        self.assertEqual(sorted(os.listdir(self.work)), ["a.bin", "a.bin.002.split", "a.bin.003.split"])
+
     def test_help_lists_the_commands_and_options(self):
         for args in (["--help"], ["split", "--help"], ["combine", "--help"]):
             with self.subTest(args=args):
                 run = self.run_piped(*args)
                 self.assertEqual((run.code, run.err), (0, ""))
                 for word in ("tesselo split [-s SIZE]", "tesselo combine [-y]", "tesselo verify", "--quiet", "--yes", "--size",
-                             "130"):
+                             "3 joined, but pieces could not be deleted", "130"):
                     self.assertIn(word, run.out)
 
 

@@ -4,7 +4,7 @@ import os
 import subprocess
 import unittest
 
-from terminal import TerminalCase, pattern_bytes
+from terminal import PROGRAM, TerminalCase, environment, pattern_bytes
 
 SOURCE = pattern_bytes(5 * 1024 + 300, 5)
 
@@ -53,6 +53,51 @@ class Verify(TerminalCase):
         self.verify("r.doc.003.split", 1, [(n, "DAMAGED" if n.endswith("003.split") else "OK")
                                            for n in names(1, 2, 3, 4, 5, 6)],
                     "r.doc: 5 of 6 pieces OK, 1 DAMAGED")
+
+    def test_a_set_is_found_from_its_original_name_and_from_any_piece_past_999(self):
+        self.write("e.bin", pattern_bytes(1000 * 1024 + 10, 6))
+        self.write("abcdef.split", pattern_bytes(3000, 7))
+        for source in ("e.bin", "abcdef.split"):
+            self.assertEqual(self.run_piped("split", "-s", "1", source).code, 0)
+        everything = ["e.bin.%03d.split" % n for n in range(1, 1002)]
+        for name, verdicts, summary in [
+            ("e.bin.1000.split", everything, "e.bin: all 1001 pieces OK"),
+            ("e.bin.1001.split", everything, "e.bin: all 1001 pieces OK"),
+            ("e.bin", everything, "e.bin: all 1001 pieces OK"),
+            ("r.doc", names(1, 2, 3, 4, 5, 6), "r.doc: all 6 pieces OK"),
+            # No piece's name, so the original's, though it ends as a piece's does.
+            ("abcdef.split", ["abcdef.split.%03d.split" % n for n in (1, 2, 3)], "abcdef.split: all 3 pieces OK"),
+        ]:
+            with self.subTest(name=name):
+                self.verify(name, 0, [(n, "OK") for n in verdicts], summary)
+        # Without the original or any piece beside it, the check file named is the original's.
+        os.remove(self.path("r.doc"))
+        for name in names(1, 2, 3, 4, 5, 6):
+            os.remove(self.path(name))
+        self.verify("r.doc", 1, [(n, "MISSING") for n in names(1, 2, 3, 4, 5, 6)],
+                    "r.doc: 0 of 6 pieces OK, 6 MISSING")
+        run = self.run_piped("verify", "clip.mkv")
+        self.assertEqual((run.code, run.out, run.err), (1, "", "tesselo: clip.mkv.split.sha256 is not there: the set "
+                                                               "of clip.mkv has no check file to verify it against.\n"))
+
+    def test_a_piece_that_cannot_be_read_is_unreadable(self):
+        before = self.contents()
+        os.chmod(self.path("r.doc.003.split"), 0)
+        command = [PROGRAM, "verify", "r.doc.001.split"]
+        # Root reads a file whatever its mode: the verify runs as a user who may not.
+        if os.geteuid() == 0:
+            for folder in (self.folder, self.work):
+                os.chmod(folder, 0o755)
+            command = ["setpriv", "--reuid", "65534", "--regid", "65534", "--clear-groups", *command]
+        run = subprocess.run(command, cwd=self.work, env=environment(self.config), capture_output=True, text=True,
+                             stdin=subprocess.DEVNULL)
+        os.chmod(self.path("r.doc.003.split"), 0o644)
+        self.assertEqual((run.returncode, run.stdout),
+                         (1, "".join("%s: %s\n" % (n, "UNREADABLE" if n.endswith("003.split") else "OK")
+                                     for n in names(1, 2, 3, 4, 5, 6)) + "r.doc: 5 of 6 pieces OK, 1 UNREADABLE\n"))
+        self.assertTrue(run.stderr.startswith("tesselo: ") and "r.doc.003.split" in run.stderr, run.stderr)
+        self.assertEqual(run.stderr.count("\n"), 1, run.stderr)
+        self.assertEqual(self.contents(), before)
 
     def test_no_check_file_an_unfinished_one_or_one_that_is_none(self):
         check = self.read("r.doc.split.sha256")

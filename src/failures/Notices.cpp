@@ -1,0 +1,57 @@
+#include "Notices.h"
+
+std::string ReplaceJoinedQuestion(const std::string& basePath, const std::string& between)
+{
+    return basePath + " already exists." + between + "Replace it with the joined pieces?";
+}
+
+std::string ContinueJoinQuestion(const std::string& baseName, std::int32_t joined, std::int32_t count)
+{
+    return baseName + " holds pieces 1 to " + std::to_string(joined) + " of " + std::to_string(count) +
+           ". Continue the join with the rest?";
+}
+
+std::string ReplaceEarlierSetQuestion(const std::string& firstPiece, const std::string& lastPiece)
+{
+    const std::string pieces = firstPiece == lastPiece
+                                   ? firstPiece + " already exists. Replace it"
+                                   : firstPiece + " to " + lastPiece + " already exist. Replace them";
+    return pieces + " with the new pieces?";
+}
+
+std::string CombiningLine(const std::string& basePath)
+{
+    return "Combining : " + basePath;
+}
+
+std::string StoppedJoinLine(std::int32_t first, std::int32_t last)
+{
+    if (first == last) return "Stopped. Piece " + std::to_string(last) + " remains.";
+    return "Stopped. Pieces " + std::to_string(first) + " to " + std::to_string(last) + " remain.";
+}
+
+const char* VerdictWord(PieceVerdict verdict)
+{
+    switch (verdict) {
+    case PieceVerdict::Ok: return "OK";
+    case PieceVerdict::Damaged: return "DAMAGED";
+    case PieceVerdict::Missing: return "MISSING";
+    case PieceVerdict::Unreadable: return "UNREADABLE";
+    case PieceVerdict::Unlisted: return "NOT IN THE CHECK FILE";
+    }
+    return "";
+}
+
+std::string VerifySummary(const std::string& baseName, std::int32_t count, const VerdictCounts& counts)
+{
+    const std::int32_t ok = counts[static_cast<std::size_t>(PieceVerdict::Ok)];
+    bool whole = ok == count;
+    std::string faults;
+    for (std::size_t verdict = 1; verdict < PieceVerdictCount; ++verdict) {
+        if (counts[verdict] == 0) continue;
+        whole = false;
+        faults += ", " + std::to_string(counts[verdict]) + " " + VerdictWord(static_cast<PieceVerdict>(verdict));
+    }
+    if (whole) return baseName + ": all " + std::to_string(count) + " pieces OK";
+    return baseName + ": " + std::to_string(ok) + " of " + std::to_string(count) + " pieces OK" + faults;
+}

@@ -1,0 +1,49 @@
+// What the front ends tell the user besides a failure: the questions a job asks and the lines
+// that say how it went, each written once for the dialogs and the terminal. A text of two
+// sentences that a box shows apart and a terminal on one line takes what goes between them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// "report.doc already exists.", between, "Replace it with the joined pieces?"
+std::string ReplaceJoinedQuestion(const std::string& basePath, const std::string& between);
+// "report.doc holds pieces 1 to 3 of 7. Continue the join with the rest?"
+std::string ContinueJoinQuestion(const std::string& baseName, std::int32_t joined, std::int32_t count);
+// "report.doc.001.split to report.doc.007.split already exist. Replace them with the new
+// pieces?", or of a single piece "... already exists. Replace it ...".
+std::string ReplaceEarlierSetQuestion(const std::string& firstPiece, const std::string& lastPiece);
+
+// The combine dialog's label while it joins the set.
+std::string CombiningLine(const std::string& basePath);
+constexpr const char* DoneLine = "Done.";
+constexpr const char* FailedLine = "Failed.";
+// A join that stopped: "Stopped. Pieces 4 to 7 remain.", or "Stopped. Piece 7 remains."
+std::string StoppedJoinLine(std::int32_t first, std::int32_t last);
+// What a join that stopped short leaves the user to do.
+constexpr const char* HowToContinue = "Combine any remaining piece to continue.";
+constexpr const char* SplitStoppedLine = "Stopped: the pieces are removed again";
+constexpr const char* VerifyStoppedLine = "Stopped";
+
+// What verify finds a piece to be.
+enum class PieceVerdict {
+    Ok,
+    Damaged,
+    Missing,
+    // It could not be read to the end.
+    Unreadable,
+    // A piece of the set's name that its check file does not list.
+    Unlisted,
+};
+constexpr std::size_t PieceVerdictCount = 5;
+// How many pieces got each verdict, in the order above.
+using VerdictCounts = std::array<std::int32_t, PieceVerdictCount>;
+
+// The verdict as verify prints it beside the piece's name, in the words of sha256sum -c where
+// it has one: "OK", "DAMAGED", "MISSING", "UNREADABLE", "NOT IN THE CHECK FILE".
+const char* VerdictWord(PieceVerdict verdict);
+// "report.doc: all 7 pieces OK" when every piece listed is OK and there is no other; else
+// "report.doc: 4 of 7 pieces OK" and the count of each verdict found, after its word
+// (", 2 DAMAGED, 1 MISSING").
+std::string VerifySummary(const std::string& baseName, std::int32_t count, const VerdictCounts& counts);
