@@ -36,12 +36,11 @@ void TfrmCombine::FormShow()
     CombineResult result;
     try {
         result = CombineShowingProgress();
+    } catch (const Exception& failure) {
+        EndFailed(failure.LeavesJoinToContinue());
+        throw;
     } catch (...) {
-        // The failure box follows; the dialog says the join failed and gives back its buttons.
-        // Once a piece was being joined, the rest can be joined later.
-        AddLastLine(position_ > 0 ? std::string(FailedLine) + "\r\n" + HowToContinue : FailedLine);
-        cmdOK.SetEnabled(true);
-        cmdAbout.SetEnabled(true);
+        EndFailed(false);
         throw;
     }
     // Declined, the existing file is kept and the run ends as if it had been cancelled.
@@ -65,6 +64,15 @@ CombineResult TfrmCombine::CombineShowingProgress()
         ~ProgressShown() { Application::EndProgress(); }
     } shown;
     return CombinePieces(FileName, *this);
+}
+
+// The failure box follows; the dialog says the join failed, and how to go on where the join
+// left the rest to be joined later, and gives back its buttons.
+void TfrmCombine::EndFailed(bool leftToContinue)
+{
+    AddLastLine(leftToContinue ? std::string(FailedLine) + "\r\n" + HowToContinue : FailedLine);
+    cmdOK.SetEnabled(true);
+    cmdAbout.SetEnabled(true);
 }
 
 void TfrmCombine::AddLastLine(const std::string& line)

@@ -42,6 +42,7 @@ private:
     void cmdAboutClick();
     // Runs the join with its progress on show.
     CombineResult CombineShowingProgress();
+    void EndFailed(bool leftToContinue);
     // Ends the label with a line that tells how the join ended.
     void AddLastLine(const std::string& line);
 

@@ -97,8 +97,8 @@ int RunCombine(const CommandOptions& options)
     try {
         result = CombinePieces(options.file, combine);
     } catch (const Exception& failure) {
-        // Once a piece was being joined, the rest can be joined later.
-        if (combine.Position() == 0) throw;
+        // A join that began leaves the rest to be joined later.
+        if (!failure.LeavesJoinToContinue()) throw;
         combine.EndProgress();
         ShowMessage(failure.Message());
         ShowMessage(HowToContinue);
