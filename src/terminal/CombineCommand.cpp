@@ -68,12 +68,9 @@ public:
     std::int32_t Position() const { return position_; }
     std::int32_t Count() const { return count_; }
     // Tells which pieces stayed after their bytes were joined, and why; false when none did.
-    bool ShowKept() const
-    {
-        if (kept_.empty()) return false;
-        ShowMessage(PiecesKept(FileNamePart(basePath_), kept_).Message());
-        return true;
-    }
+    // The pieces that stayed after their bytes were joined, as the failure that names them.
+    bool AnyKept() const { return !kept_.empty(); }
+    Exception Kept() const { return PiecesKept(FileNamePart(basePath_), kept_); }
 
 private:
     Questions questions_;
@@ -106,12 +103,14 @@ int RunCombine(const CommandOptions& options)
     }
     combine.EndProgress();
     switch (result) {
-    case CombineResult::Done: return combine.ShowKept() ? ExitPiecesKept : ExitSuccess;
+    case CombineResult::Done:
+        if (combine.AnyKept()) throw combine.Kept();
+        return ExitSuccess;
     // Every file is as it was; a question that a signal cut short ends as the signal does.
     case CombineResult::Declined: return StopSignal() != 0 ? ExitForSignal(StopSignal()) : ExitFailure;
     case CombineResult::Stopped: break;
     }
     ShowMessage(StoppedJoinLine(combine.Position(), combine.Count()) + " " + HowToContinue);
-    combine.ShowKept();
+    if (combine.AnyKept()) ShowMessage(combine.Kept().Message());
     return ExitForSignal(StopSignal());
 }

@@ -1,6 +1,8 @@
 // The jobs of the terminal: split, combine and verify, each as the command line gave it.
 #pragma once
 
+#include "failures/Failures.h"
+
 #include <optional>
 #include <string>
 
@@ -20,6 +22,11 @@ constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
 // A join that is complete, but some of whose pieces could not be deleted.
 constexpr int ExitPiecesKept = 3;
+// A job that a failure ended, by the failure's kind.
+inline int ExitStatusOf(const Exception& failure)
+{
+    return failure.Kind() == FailureKind::PiecesKept ? ExitPiecesKept : ExitFailure;
+}
 // A job stopped by a signal ends as the shell reports a program ended by it.
 constexpr int ExitForSignal(int signal)
 {

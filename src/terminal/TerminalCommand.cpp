@@ -119,6 +119,7 @@ int RunCommand(const CommandSyntax& syntax, int argc, char* argv[])
         return syntax.run(options);
     } catch (const Exception& failure) {
         ShowMessage(failure.Message());
+        return ExitStatusOf(failure);
     } catch (const std::bad_alloc&) {
         ShowMessage(OutOfMemory().Message());
     } catch (const std::exception& failure) {
