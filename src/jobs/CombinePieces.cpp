@@ -57,7 +57,10 @@ public:
         HoldOutput();
         bool finished = false;
         try {
-            if (!PrepareOutput()) return CombineResult::Declined;
+            if (!PrepareOutput()) {
+                EndShort(nullptr);
+                return CombineResult::Declined;
+            }
             receiver_.OnPieceCount(set_.count, BytesToJoin());
             finished = JoinPieces();
             if (finished) Finish();
@@ -87,19 +90,31 @@ private:
         facts_ = ReadCheckFile(basePath_);
         if (facts_ && !facts_->Finished()) throw SplitUnfinished(FileNamePart(basePath_));
         found_ = LookUpFile(basePath_);
+        outputPath_ = JoinPartName(basePath_);
+        outputFound_ = LookUpFile(outputPath_);
         set_ = CheckPieceSet(basePath_, found_, facts_, PieceLook::ByName);
-        // With no piece there, only a check file and the file it proves whole may be left.
-        if (set_.Empty() && !(facts_ && found_.kind == FileKind::Regular)) throw PieceNotThere(FileNamePart(fullPath_));
-        if (Continues(set_, facts_) && found_.kind == FileKind::Missing) throw IncompletePieceSet(FirstPieceName());
+        if (outputFound_.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(outputPath_));
+        if (outputFound_.kind != FileKind::Missing && outputFound_.kind != FileKind::Regular)
+            throw NotARegularFile(FileNamePart(outputPath_));
+        // The join goes on in its part file; one that an earlier version stopped is under the
+        // base path itself.
+        if (Continues(set_, facts_) && outputFound_.kind == FileKind::Missing && found_.kind == FileKind::Regular) {
+            outputPath_ = basePath_;
+            outputFound_ = found_;
+        }
+        // With no piece there, only a check file and the join it proves whole may be left.
+        const bool joinThere = outputFound_.kind == FileKind::Regular;
+        if (set_.Empty() && !(facts_ && joinThere)) throw PieceNotThere(FileNamePart(fullPath_));
+        if (Continues(set_, facts_) && !joinThere) throw IncompletePieceSet(FirstPieceName());
     }
 
     void HoldOutput()
     {
-        output_ = OpenOrCreate(basePath_, Sharing::Exclusive, created_,
+        output_ = OpenOrCreate(outputPath_, Sharing::Exclusive, created_,
                                LookUpFile(MakePieceName(basePath_, 1)).permissions);
         // An empty file that was not there a moment ago is one that another run has just created
         // and lost to this one: it is this run's own, as if it had created it.
-        if (!created_ && found_.kind == FileKind::Missing && FactsOf(output_).length == 0) created_ = true;
+        if (!created_ && outputFound_.kind == FileKind::Missing && FactsOf(output_).length == 0) created_ = true;
         try {
             set_ = CheckPieceSet(basePath_, FactsOf(output_), facts_, PieceLook::Opened);
             if (created_ && Continues(set_, facts_) && !set_.Empty()) throw IncompletePieceSet(FirstPieceName());
@@ -114,21 +129,34 @@ private:
     bool PrepareOutput()
     {
         if (Continues(set_, facts_)) return ContinueOutput();
+        if (!ReplaceAgreed()) return false;
         if (!created_) {
-            if (!receiver_.OnReplaceExisting(basePath_)) return false;
+            // A part file of a join that ended before it removed any piece: every byte of it is
+            // in the pieces still.
             LimitPermissions(output_, LookUpFile(set_.NameOf(set_.first)).permissions);
             CutFile(output_, 0);
         } else {
-            FlushFolderOf(basePath_);
+            FlushFolderOf(outputPath_);
         }
         StartJoining(set_.first - 1);
         return true;
     }
 
+    // A file under the base path is replaced by the join only once the receiver says so; it stays
+    // whole until the join takes its name.
+    bool ReplaceAgreed()
+    {
+        if (outputPath_ == basePath_ || found_.kind == FileKind::Missing) return true;
+        if (!receiver_.OnReplaceExisting(basePath_)) return false;
+        // The joined file is no more open to others than the one it replaces.
+        LimitPermissions(output_, found_.permissions);
+        return true;
+    }
+
     bool ContinueOutput()
     {
-        const JoinedStart start = FindJoinedStart(output_, basePath_, set_, facts_);
-        if (!receiver_.OnContinueJoin(basePath_, start.joined, set_.count)) return false;
+        const JoinedStart start = FindJoinedStart(output_, outputPath_, set_, facts_);
+        if (!receiver_.OnContinueJoin(outputPath_, start.joined, set_.count) || !ReplaceAgreed()) return false;
         joined_ = start.length;
         // The bytes still to come are never more open to others than in their pieces.
         if (!set_.Empty()) LimitPermissions(output_, LookUpFile(set_.NameOf(set_.first)).permissions);
@@ -248,11 +276,16 @@ private:
                 receiver_.OnPieceKept(set_.NameOf(ordinal), reason);
     }
 
+    // The output takes the base path once every piece is in it on the disk and before the last
+    // of them go, so that a power cut never leaves the joined file without a name it is found by:
+    // the part file while a piece is left to continue it, the base path after.
     void Finish()
     {
-        FlushAndRemove();
+        FlushFile(output_);
         phase_ = Phase::Ended;
         CloseFile(output_);
+        if (outputPath_ != basePath_) RenameOver(outputPath_, basePath_);
+        RemovePieces(flushed_ + 1, verified_);
         // The check file goes last, once every piece it lists is in the output on the disk.
         if (facts_) RemoveFile(CheckFileName(basePath_));
         receiver_.OnCombineDone();
@@ -281,7 +314,7 @@ private:
         CutFile(output_, joined_);
         FlushAndRemove();
         CloseFile(output_);
-        if (created_ && joined_ == 0) RemoveFile(basePath_);
+        if (created_ && joined_ == 0) RemoveFile(outputPath_);
     }
 
     template <typename Step>
@@ -300,7 +333,7 @@ private:
     {
         if (!created_) return;
         output_ = BlockFile();
-        RemoveFile(basePath_);
+        RemoveFile(outputPath_);
     }
 
     std::string FirstPieceName() const { return FileNamePart(MakePieceName(basePath_, 1)); }
@@ -311,7 +344,11 @@ private:
     // Held from the first look at the set to the end, so that no other run joins it meanwhile.
     std::optional<SetLock> lock_;
     std::optional<CheckFacts> facts_;
+    // The base path, and the file the join is written to (its part file, or the base path
+    // itself for a join that an earlier version stopped), as they were first found.
     FileFacts found_;
+    std::string outputPath_;
+    FileFacts outputFound_;
     CheckedSet set_;
     Phase phase_ = Phase::Preparing;
     // The copy's block outlives the thread that hashes it; the output, which the thread reads

@@ -104,7 +104,7 @@ bool HoldsProvenPieces(BlockFile& output, std::int32_t count, const CheckFacts& 
 
 }  // namespace
 
-JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, const CheckedSet& set,
+JoinedStart FindJoinedStart(BlockFile& output, const std::string& outputPath, const CheckedSet& set,
                             const std::optional<CheckFacts>& facts)
 {
     // With no piece left, the check file tells the whole set is in the file.
@@ -121,7 +121,7 @@ JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, cons
     if (holds && facts) holds = HoldsProvenPieces(output, first - 1, *facts, buffer);
     else if (holds) MoveTo(output, start.length);
     if (!holds || !TakePiecesStillThere(start, output, outputLength, set, facts, buffer))
-        throw NotTheJoinedStart(FileNamePart(basePath), FileNamePart(MakePieceName(basePath, 1)),
-                                FileNamePart(MakePieceName(basePath, first - 1)));
+        throw NotTheJoinedStart(FileNamePart(outputPath), FileNamePart(set.NameOf(1)),
+                                FileNamePart(set.NameOf(first - 1)));
     return start;
 }

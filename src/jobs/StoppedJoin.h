@@ -1,7 +1,8 @@
 // A join that stopped before its end (stopped, failed, killed or cut off by a power cut) leaves
-// the file under the base path holding pieces 1 to K, perhaps with part of the next one, and
-// the pieces from K + 1 on (perhaps from an earlier one, when the stop fell between a flush and
-// the deletes) still beside it. This finds how far such a join came.
+// its output (the join's part file, or the base path for a join of an earlier version) holding
+// pieces 1 to K, perhaps with part of the next one, and the pieces from K + 1 on (perhaps from an
+// earlier one, when the stop fell between a flush and the deletes) still beside it. This finds how far such a join
+// came.
 #pragma once
 
 #include "files/BlockFile.h"
@@ -19,7 +20,8 @@ struct JoinedStart {
     std::int64_t length = 0;
 };
 
-// How far the stopped join that output holds came, read from output (open for reading, at its
-// start). Raises NotTheJoinedStart when output cannot be the start of the set's own join.
-JoinedStart FindJoinedStart(BlockFile& output, const std::string& basePath, const CheckedSet& set,
+// How far the stopped join that output (at outputPath) holds came, read from output (open for
+// reading, at its start). Raises NotTheJoinedStart, naming it, when output cannot be the start of
+// the set's own join.
+JoinedStart FindJoinedStart(BlockFile& output, const std::string& outputPath, const CheckedSet& set,
                             const std::optional<CheckFacts>& facts);

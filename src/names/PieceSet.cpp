@@ -51,6 +51,11 @@ std::optional<PieceNameParts> ReadPieceName(const std::string& name)
     return parts;
 }
 
+std::string JoinPartName(const std::string& basePath)
+{
+    return basePath + PieceExtension + ".part";
+}
+
 std::string BaseOfPiece(const std::string& piecePath)
 {
     const std::optional<PieceNameParts> parts = ReadPieceName(piecePath);

@@ -15,6 +15,10 @@ static_assert(PieceSuffixLength == 1 + OrdinalWidth + std::char_traits<char>::le
 
 std::string MakePieceName(const std::string& basePath, std::int32_t ordinal);
 
+// The name a join is written under until its last piece is in, "<base>.split.part", so that an
+// unfinished join never looks like the finished file; it takes the base path in one rename.
+std::string JoinPartName(const std::string& basePath);
+
 // What a name of the form "<base>.<digits>.split" holds.
 struct PieceNameParts {
     // The path or name before the dot and the digits; it may be empty.

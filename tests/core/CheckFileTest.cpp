@@ -178,8 +178,8 @@ TEST(CheckFile, DamagedPieceStopsTheJoin)
         Recorder recorder;
         ExpectFailure(PieceDamaged("data.bin.00" + std::to_string(c.damaged) + ".split"),
                       [&] { CombinePieces(set.Piece(1), recorder); });
-        if (c.damaged == 1) EXPECT_FALSE(FileExists(set.base));
-        else EXPECT_EQ(ReadWholeFile(set.base), set.source.substr(0, (c.damaged - 1) * 1024));
+        if (c.damaged == 1) EXPECT_FALSE(FileExists(JoinPartName(set.base)));
+        else EXPECT_EQ(ReadWholeFile(JoinPartName(set.base)), set.source.substr(0, (c.damaged - 1) * 1024));
         for (std::int32_t ordinal = 1; ordinal <= 3; ++ordinal) {
             if (ordinal < c.damaged) {
                 EXPECT_FALSE(FileExists(set.Piece(ordinal)));

@@ -160,8 +160,8 @@ TEST(CombinePieces, ChangedPieceIsKept)
     Shortener recorder;
     recorder.piece = MakePieceName(base, 2);
     ExpectFailure(PieceChanged("data.002.split"), [&] { CombinePieces(MakePieceName(base, 1), recorder); });
-    // The output goes back to the pieces joined whole.
-    EXPECT_EQ(ReadWholeFile(base), joined.substr(0, 1000));
+    // The output goes back to the pieces joined whole, under the name of an unfinished join.
+    EXPECT_EQ(ReadWholeFile(JoinPartName(base)), joined.substr(0, 1000));
     EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), "short");
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 3)), joined.substr(2000));
@@ -255,10 +255,10 @@ TEST(CombinePieces, FullDiskKeepsEveryByte)
             offset += c.sizes[k];
         }
         if (c.joinedPieces == 0) {
-            EXPECT_FALSE(FileExists(base));
+            EXPECT_FALSE(FileExists(JoinPartName(base)));
         } else {
-            EXPECT_EQ(ReadWholeFile(base), joined.substr(0, joinedBytes));
-            EXPECT_TRUE(RemoveFile(base));
+            EXPECT_EQ(ReadWholeFile(JoinPartName(base)), joined.substr(0, joinedBytes));
+            EXPECT_TRUE(RemoveFile(JoinPartName(base)));
         }
     }
 }
@@ -292,9 +292,10 @@ TEST(CombinePieces, StoppedJoinLeavesTheRest)
         Stopper stopper;
         stopper.stopIn = stopIn;
         EXPECT_EQ(CombinePieces(MakePieceName(base, 1), stopper), CombineResult::Stopped);
-        // An output that holds no piece goes again.
-        if (stopIn == 1) EXPECT_FALSE(FileExists(base));
-        else EXPECT_EQ(ReadWholeFile(base), joined.substr(0, (stopIn - 1) * 2 * CopyBlockSize));
+        // No file under the final name looks finished; an output that holds no piece goes again.
+        EXPECT_FALSE(FileExists(base));
+        if (stopIn == 1) EXPECT_FALSE(FileExists(JoinPartName(base)));
+        else EXPECT_EQ(ReadWholeFile(JoinPartName(base)), joined.substr(0, (stopIn - 1) * 2 * CopyBlockSize));
         std::size_t offset = 0;
         for (std::int32_t ordinal = 1; ordinal <= 3; ++ordinal) {
             const std::string piece = MakePieceName(base, ordinal);
@@ -344,7 +345,7 @@ TEST(CombinePieces, FailureOfTheWayOutIsToldWithTheFirst)
         EXPECT_EQ(message.substr(message.size() - damagedText.size() - 1), "\n" + damagedText);
     }
     // The output holds piece 1 alone, on the disk; piece 2 stays as it was, with the check file.
-    EXPECT_EQ(ReadWholeFile(base), source.substr(0, 1024));
+    EXPECT_EQ(ReadWholeFile(JoinPartName(base)), source.substr(0, 1024));
     EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), damaged);
     EXPECT_TRUE(FileExists(CheckFileName(base)));
@@ -357,4 +358,50 @@ TEST(CombinePieces, FailureOfTheWayOutIsToldWithTheFirst)
         EXPECT_EQ(failure.Kind(), FailureKind::IncompletePieceSet);
         EXPECT_FALSE(failure.LeavesJoinToContinue());
     }
+}
+
+// A file the user agreed to replace stays whole until the join takes its name: a join stopped
+// midway leaves it as it was beside the part file, and the join continued from there replaces
+// it at its end.
+TEST(CombinePieces, ReplacedFileStaysWholeUntilTheEnd)
+{
+    class StopInPiece2 : public Recorder {
+    public:
+        void OnPieceStarted(std::int32_t position) override
+        {
+            Recorder::OnPieceStarted(position);
+            current = position;
+        }
+        bool OnPieceProgress(std::int64_t, std::int64_t) override { return current != 2 || !stop; }
+        std::int32_t current = 0;
+        bool stop = true;
+    };
+    TempFolder folder;
+    const std::string base = folder / "data";
+    const std::string joined = MakePieces(base, {2 * CopyBlockSize, 2 * CopyBlockSize, 100});
+    WriteWholeFile(base, "the original");
+    StopInPiece2 recorder;
+    EXPECT_EQ(CombinePieces(MakePieceName(base, 3), recorder), CombineResult::Stopped);
+    EXPECT_EQ(ReadWholeFile(base), "the original");
+    EXPECT_EQ(ReadWholeFile(JoinPartName(base)), joined.substr(0, 2 * CopyBlockSize));
+    EXPECT_FALSE(FileExists(MakePieceName(base, 1)));
+
+    // Going on asks both questions again: the part file is continued, the original replaced.
+    recorder.stop = false;
+    recorder.events.clear();
+    EXPECT_EQ(CombinePieces(MakePieceName(base, 2), recorder), CombineResult::Done);
+    EXPECT_EQ(recorder.events[1], "continue " + JoinPartName(base) + " 1 of 3");
+    EXPECT_EQ(recorder.events[2], "replace " + base);
+    EXPECT_EQ(ReadWholeFile(base), joined);
+    EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"data"});
+
+    // Declined, the original and the part file stay as they were.
+    const std::string again = MakePieces(base, {2 * CopyBlockSize, 100});
+    WriteWholeFile(JoinPartName(base), again.substr(0, 2 * CopyBlockSize));
+    RemoveFile(MakePieceName(base, 1));
+    recorder.replace = false;
+    EXPECT_EQ(CombinePieces(MakePieceName(base, 2), recorder), CombineResult::Declined);
+    EXPECT_EQ(ReadWholeFile(base), joined);
+    EXPECT_EQ(ReadWholeFile(JoinPartName(base)), again.substr(0, 2 * CopyBlockSize));
+    EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), again.substr(2 * CopyBlockSize));
 }

@@ -373,7 +373,7 @@ TEST(PosixFiles, PermissionsKeptFromTheFirstByte)
         for (int k = 1; k <= 3; ++k) EXPECT_EQ(ModeOf(MakePieceName(base, k)), expected) << k;
 
         RemoveFile(base);
-        watcher.watched = base;
+        watcher.watched = JoinPartName(base);
         watcher.seen.clear();
         EXPECT_EQ(CombinePieces(MakePieceName(base, 1), watcher), CombineResult::Done);
         EXPECT_EQ(watcher.seen, expected) << "the output after piece 1";
