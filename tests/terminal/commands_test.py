@@ -108,8 +108,9 @@ class Commands(TerminalCase):
         self.assertEqual((run.code, run.out), (1, ""))
         self.assertEqual(run.err, "tesselo: a.bin.003.split is damaged: its contents are not those it had when the "
                          "file was split.\ntesselo: Combine any remaining piece to continue.\n")
-        self.assertEqual(self.read("a.bin"), source[:2048])
+        self.assertEqual(self.read("a.bin.split.part"), source[:2048])
         after = self.contents()
+        self.assertNotIn("a.bin", after)
         for name in ("a.bin.003.split", "a.bin.004.split", "a.bin.005.split", "a.bin.split.sha256"):
             self.assertEqual(after[name], before[name], name)
         self.assertNotIn("a.bin.001.split", after)

@@ -18,20 +18,30 @@ class Questions(TerminalCase):
         self.split_set()
         self.write("a.bin", b"another file of the same name")
 
-    def stopped_join(self):
-        """The set of a.bin as a join that stopped leaves it: pieces 1 and 2 in a.bin, 3 to 6 left."""
+    def stopped_join(self, output="a.bin.split.part"):
+        """The set of a.bin as a join that stopped leaves it: pieces 1 and 2 in its part file, 3
+        to 6 left."""
         self.split_set()
-        self.write("a.bin", SOURCE[:4096])
+        os.remove(self.path("a.bin"))
+        self.write(output, SOURCE[:4096])
         for ordinal in (1, 2):
             os.remove(self.path("a.bin.%03d.split" % ordinal))
+
+    def stopped_join_of_an_earlier_version(self):
+        """The same, as an earlier version left it: pieces 1 and 2 in a.bin itself."""
+        self.stopped_join("a.bin")
 
     def test_replace_an_existing_file(self):
         question = self.path("a.bin") + " already exists. Replace it with the joined pieces?"
         self.check_question(self.existing_file, question, "a.bin.001.split")
 
     def test_continue_a_stopped_join(self):
-        question = "a.bin holds pieces 1 to 2 of 6. Continue the join with the rest?"
+        question = "a.bin.split.part holds pieces 1 to 2 of 6. Continue the join with the rest?"
         self.check_question(self.stopped_join, question, "a.bin.004.split")
+
+    def test_continue_a_join_stopped_by_an_earlier_version(self):
+        question = "a.bin holds pieces 1 to 2 of 6. Continue the join with the rest?"
+        self.check_question(self.stopped_join_of_an_earlier_version, question, "a.bin.004.split")
 
     def test_replace_an_earlier_set_in_a_split(self):
         question = "a.bin.001.split to a.bin.006.split already exist. Replace them with the new pieces?"

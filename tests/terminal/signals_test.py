@@ -67,14 +67,16 @@ class Signals(TerminalCase):
             returned, out, err = self.release(process, signal_number)
             self.assertEqual((returned, out), (code, ""))
 
-            # The output holds whole pieces, the rest are there as they were.
+            # The part file holds whole pieces, nothing is under the final name, the rest are
+            # there as they were.
             left = sorted(n for n in os.listdir(self.work) if n.endswith(".split"))
             next_piece = int(left[0].split(".")[-2])
             self.assertGreater(next_piece, first + 2)
             self.assertEqual(left, ["big.bin.%03d.split" % n for n in range(next_piece, PIECES + 1)])
             self.assertEqual(err, "tesselo: Stopped. Pieces %d to %d remain. Combine any remaining piece to "
                              "continue.\n" % (next_piece, PIECES))
-            self.assertEqual(self.read("big.bin"), self.source[:(next_piece - 1) * MiB])
+            self.assertFalse(os.path.exists(self.path("big.bin")))
+            self.assertEqual(self.read("big.bin.split.part"), self.source[:(next_piece - 1) * MiB])
             now = self.contents()
             for name in left:
                 self.assertEqual(now[name], pieces[name], name)
