@@ -57,7 +57,8 @@ run_on() {
     [ "$(ls "$mnt/set")" = data.bin ] || fail "pieces or the check file left: $(ls "$mnt/set")"
 
     # One byte changed in a cloned piece: the hash, read back from the output, finds it; the
-    # output goes back to the pieces before it, and the source keeps its bytes.
+    # output goes back to the pieces before it, under its part file's name and not the final
+    # one, and the source keeps its bytes.
     split_fresh 1024
     cp "$mnt"/set/data.bin.00[3-9].split "$mnt/set/data.bin.010.split" "$work/"
     printf '\x5a' | dd of="$mnt/set/data.bin.003.split" bs=1 seek=777 conv=notrunc status=none
@@ -66,7 +67,9 @@ run_on() {
     if "$bench" combine "$mnt/set/data.bin.001.split" 2> "$work/report"; then fail "a changed piece was joined"; fi
     grep -q "data.bin.003.split is damaged" "$work/report" || fail "not reported: $(cat "$work/report")"
     cmp "$mnt/source.bin" "$work/original" || fail "a changed piece changed the source"
-    cmp "$mnt/set/data.bin" <(head -c $((2 * 1024 * 1024)) "$work/original") || fail "the output is not pieces 1 and 2"
+    [ ! -e "$mnt/set/data.bin" ] || fail "a failed join left a file under the final name"
+    cmp "$mnt/set/data.bin.split.part" <(head -c $((2 * 1024 * 1024)) "$work/original") ||
+        fail "the part file is not pieces 1 and 2"
     for ordinal in 003 004 005 006 007 008 009 010; do
         cmp "$mnt/set/data.bin.$ordinal.split" "$work/data.bin.$ordinal.split" || fail "piece $ordinal changed"
     done
@@ -84,14 +87,15 @@ run_on() {
     done
 
     # A cloned join writes no data, so its flushes come only once a second, not once per 64 MiB:
-    # every flush but the last is at least a second after the one before.
+    # every flush but the last two (the join's last, and its folder's after the rename to the
+    # final name) is at least a second after the one before.
     head -c $((200 * 1024 * 1024)) /dev/urandom > "$work/original"
     split_fresh 1024
     rm "$mnt/set/data.bin" "$mnt/set/data.bin.split.sha256"
     strace -f -qq -ttt -e trace=fsync,fdatasync -o "$work/flushes" "$bench" combine "$mnt/set/data.bin.001.split"
     cmp "$mnt/set/data.bin" "$work/original" || fail "the join of 200 MiB is not the source"
     awk '/ = 0$/ { t[n++] = ($1 ~ /^[0-9]+$/) ? $2 : $1 }
-         END { for (i = 1; i < n - 1; i++) if (t[i] - t[i - 1] < 0.95) bad = 1; exit !(n > 0 && !bad) }' \
+         END { for (i = 1; i < n - 2; i++) if (t[i] - t[i - 1] < 0.95) bad = 1; exit !(n > 0 && !bad) }' \
         "$work/flushes" || fail "a cloned join flushed for its bytes: $(cat "$work/flushes")"
     umount "$mnt"
     echo "clone ($fs): pieces and joins share the source's blocks; every byte checked"

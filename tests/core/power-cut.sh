@@ -29,16 +29,25 @@ fd = os.open(sys.argv[1], os.O_RDONLY)
 fcntl.ioctl(fd, EXT4_IOC_SHUTDOWN, struct.pack("I", EXT4_GOING_FLAGS_NOLOGFLUSH))' "$mnt"
 }
 
-# Every piece is either still there as it was, or gone with its bytes in the output; at least
-# one is gone, or the run showed nothing.
+# Every piece is either still there as it was, or gone with its bytes in the output (the join's
+# part file until it takes the final name); at least one is gone, or the run showed nothing.
+# With "whole", as a join of Tesselo leaves it, a file under the final name is the whole join
+# and no part file is beside it.
 nothing_lost() {
     python3 -c '
 import os, sys
-disk, originals, size = sys.argv[1], sys.argv[2], int(sys.argv[3])
-output = os.path.join(disk, "data")
+disk, originals, size, whole = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4:] == ["whole"]
+final = os.path.join(disk, "data")
+part = final + ".split.part"
+output = final if os.path.exists(final) else part
 joined = open(output, "rb").read() if os.path.exists(output) else b""
 names = sorted(os.listdir(originals))
 lost, gone = [], 0
+if whole and os.path.exists(final):
+    if os.path.exists(part):
+        lost.append("the part file is still there beside the output")
+    if joined != b"".join(open(os.path.join(originals, name), "rb").read() for name in names):
+        lost.append("the output under its final name is not the whole join")
 for k, name in enumerate(names):
     original = open(os.path.join(originals, name), "rb").read()
     here = os.path.join(disk, name)
@@ -52,7 +61,7 @@ for k, name in enumerate(names):
 print("  %d of %d pieces gone, output of %d bytes" % (gone, len(names), len(joined)))
 for problem in lost:
     print("  lost: " + problem)
-sys.exit(1 if lost or gone == 0 else 0)' "$mnt" "$work/originals" $piece
+sys.exit(1 if lost or gone == 0 else 0)' "$mnt" "$work/originals" $piece "$@"
 }
 
 # A fresh disk holding a fresh set of $2 bytes in pieces of $1 bytes.
@@ -72,15 +81,17 @@ make_disk() {
 }
 
 # Joins a fresh set on a fresh disk with the command given, cuts the power and tells whether
-# every byte survived.
+# every byte survived; after "whole", the output must also be as a join of Tesselo leaves it.
 survives_power_cut() {
+    local whole=()
+    [ "$1" = whole ] && { whole=(whole); shift; }
     make_disk $((4 * 1024 * 1024)) $((5 * 4 * 1024 * 1024 + 12345))
     "$@" "$mnt/data.003.split"
     sleep 3
     cut_power
     umount "$mnt"
     mount -o loop "$work/disk.img" "$mnt"
-    nothing_lost
+    nothing_lost "${whole[@]}"
 }
 
 # The same, with the power cut while the combine goes on through a set of many pieces, a little
@@ -98,11 +109,11 @@ survives_power_cut_midway() {
     wait "$job" 2>/dev/null || true
     umount "$mnt"
     mount -o loop "$work/disk.img" "$mnt"
-    nothing_lost
+    nothing_lost whole
 }
 
 echo "the combine:"
-if ! survives_power_cut "${combine[@]}"; then
+if ! survives_power_cut whole "${combine[@]}"; then
     echo "power cut: the combine lost data"
     exit 1
 fi
