@@ -184,10 +184,14 @@ TEST(CombineDialog, ShowsProgressByTheBytes)
         CombineState state;
         bool visible;
         std::int64_t written;
+        bool finalName;
     };
     std::vector<Painted> painted;
+    const std::string part = JoinPartName(base);
     const SlowBar slowBar([&](QWidget* dialog) {
-        painted.push_back({StateOf(dialog), dialog->isVisible(), FileExists(base) ? SizeOf(base) : -1});
+        const bool finalName = FileExists(base);
+        const std::string output = finalName ? base : part;
+        painted.push_back({StateOf(dialog), dialog->isVisible(), FileExists(output) ? SizeOf(output) : -1, finalName});
     });
 
     const RunResult run = RunTesselo(
@@ -210,6 +214,8 @@ TEST(CombineDialog, ShowsProgressByTheBytes)
         positions.push_back(paint.state.position);
         EXPECT_EQ(paint.state.position == 300, paint.written == 3 * std::int64_t{FourBlocks})
             << "the bar stands at " << paint.state.position << " with " << paint.written << " bytes joined";
+        // Until every piece is in, the join is under its part file's name, never the final one.
+        if (paint.state.position < 300) EXPECT_FALSE(paint.finalName) << "at " << paint.state.position;
     }
     ASSERT_FALSE(positions.empty()) << "the window was not drawn while the pieces were joined";
     EXPECT_EQ(positions.front(), 0);
@@ -221,8 +227,9 @@ TEST(CombineDialog, ShowsProgressByTheBytes)
             << "the bar did not move within piece " << piece + 1;
 }
 
-// Stopped, the join leaves the output with the pieces joined so far and every other piece as
-// it was, and the label says which remain; the dialog gives back its buttons.
+// Stopped, the join leaves its part file with the pieces joined so far, nothing under the final
+// name, and every other piece as it was, and the label says which remain; the dialog gives back
+// its buttons.
 TEST(CombineDialog, StoppedLeavesWhatLabelSays)
 {
     using Stop = void (*)(QWidget * dialog);
@@ -267,12 +274,14 @@ TEST(CombineDialog, StoppedLeavesWhatLabelSays)
         EXPECT_TRUE(run.endedByItself);
         EXPECT_TRUE(run.boxes.empty());
         EXPECT_LT(stoppedAt, c.from + 100) << "not stopped within the piece";
-        EXPECT_EQ(ReadWholeFile(base), PieceBytes(c.joined, FourBlocks));
-        std::vector<std::string> left = {"data"};
+        EXPECT_FALSE(FileExists(base));
+        EXPECT_EQ(ReadWholeFile(JoinPartName(base)), PieceBytes(c.joined, FourBlocks));
+        std::vector<std::string> left;
         for (int ordinal : c.remaining) {
             left.push_back(PieceName("data", ordinal));
             EXPECT_EQ(ReadWholeFile(PieceName(base, ordinal)), PieceBytes({ordinal}, FourBlocks));
         }
+        left.push_back("data.split.part");
         EXPECT_EQ(FileNames(files.Path()), left);
     }
 }
@@ -438,7 +447,7 @@ TEST(CombineDialog, FailureMidwaySaysFailed)
     EXPECT_TRUE(run.endedByItself);
     EXPECT_EQ(run.shownWindows, QStringList{"Combine"});
     ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "Cannot write “data”: No space left on device.");
+    EXPECT_EQ(run.boxes[0].text, "Cannot write “data.split.part”: No space left on device.");
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
     EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
     EXPECT_EQ(run.boxes[0].blockedWindows, QStringList{"Combine"});
@@ -483,9 +492,9 @@ TEST(CombineDialog, DamagedPieceStopsTheJoin)
     ASSERT_EQ(damaged.boxes.size(), 1u);
     EXPECT_EQ(damaged.boxes[0].text, BoxText(PieceDamaged("data.002.split").Message()));
     EXPECT_EQ(damaged.boxes[0].icon, QMessageBox::Critical);
-    const std::map<std::string, std::string> left = {{"data", bytes.substr(0, 1024)},
-                                                     {"data.002.split", bad},
+    const std::map<std::string, std::string> left = {{"data.002.split", bad},
                                                      {"data.003.split", bytes.substr(2048)},
+                                                     {"data.split.part", bytes.substr(0, 1024)},
                                                      {"data.split.sha256", checkFile}};
     EXPECT_EQ(FolderContents(files.Path()), left);
 
@@ -499,28 +508,32 @@ TEST(CombineDialog, DamagedPieceStopsTheJoin)
         [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Yes)); });
     EXPECT_EQ(finished.exitCode, 0);
     ASSERT_EQ(finished.boxes.size(), 1u);
-    EXPECT_EQ(finished.boxes[0].text, "data holds pieces 1 to 1 of 3. Continue the join with the rest?");
+    EXPECT_EQ(finished.boxes[0].text, "data.split.part holds pieces 1 to 1 of 3. Continue the join with the rest?");
     EXPECT_EQ(finished.boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(finished.boxes[0].defaultButton, QMessageBox::No);
     EXPECT_EQ(FolderContents(files.Path()), (std::map<std::string, std::string>{{"data", bytes}}));
 }
 
-// No to the question of continuing a stopped join ends the run with every file as it was.
+// No to the question of continuing a stopped join ends the run with every file as it was: a
+// join stopped in its part file, or by an earlier version under the final name.
 TEST(CombineDialog, StoppedJoinIsLeftOnNo)
 {
-    const TempFolder files;
-    const std::string base = files / "data";
-    const std::string bytes = SplitAndSend(base, 3000);
-    WriteWholeFile(base, bytes.substr(0, 2048 + 100));
-    for (int ordinal : {1, 2}) std::remove(PieceName(base, ordinal).c_str());
-    const std::map<std::string, std::string> before = FolderContents(files.Path());
+    for (const char* output : {"data.split.part", "data"}) {
+        SCOPED_TRACE(output);
+        const TempFolder files;
+        const std::string base = files / "data";
+        const std::string bytes = SplitAndSend(base, 3000);
+        WriteWholeFile(files / output, bytes.substr(0, 2048 + 100));
+        for (int ordinal : {1, 2}) std::remove(PieceName(base, ordinal).c_str());
+        const std::map<std::string, std::string> before = FolderContents(files.Path());
 
-    const RunResult run = RunTesselo({"/Combine", base + ".003.split"}, {});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.endedByItself);
-    ASSERT_EQ(run.boxes.size(), 1u);
-    EXPECT_EQ(run.boxes[0].text, "data holds pieces 1 to 2 of 3. Continue the join with the rest?");
-    EXPECT_EQ(FolderContents(files.Path()), before);
+        const RunResult run = RunTesselo({"/Combine", base + ".003.split"}, {});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.endedByItself);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0].text, QString(output) + " holds pieces 1 to 2 of 3. Continue the join with the rest?");
+        EXPECT_EQ(FolderContents(files.Path()), before);
+    }
 }
 
 // A piece that cannot be deleted once joined leaves the join complete, and the user is told
