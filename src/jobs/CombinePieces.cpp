@@ -147,6 +147,12 @@ private:
     bool ReplaceAgreed()
     {
         if (outputPath_ == basePath_ || found_.kind == FileKind::Missing) return true;
+        // A file that may not be written (immutable, read-only, held by another program) is
+        // refused before the question, not after the whole join.
+        bool created = false;
+        BlockFile existing = OpenOrCreate(basePath_, Sharing::Exclusive, created);
+        CloseFile(existing);
+        if (created) RemoveFile(basePath_);
         if (!receiver_.OnReplaceExisting(basePath_)) return false;
         // The joined file is no more open to others than the one it replaces.
         LimitPermissions(output_, found_.permissions);

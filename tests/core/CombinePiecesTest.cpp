@@ -202,6 +202,7 @@ TEST(CombinePieces, UnwritableOutputChangesNoFile)
     Recorder recorder;
     ExpectFailure(FailureKind::FileStep, [&] { CombinePieces(MakePieceName(base, 1), recorder); });
     EXPECT_EQ(ReadWholeFile(base), "locked");
+    EXPECT_FALSE(FileExists(JoinPartName(base)));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 1)) + ReadWholeFile(MakePieceName(base, 2)), joined);
     EXPECT_EQ(recorder.events, std::vector<std::string>{"start " + base});
     for (int ordinal : {1, 2}) RemoveFile(MakePieceName(base, ordinal));
