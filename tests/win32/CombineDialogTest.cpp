@@ -409,8 +409,10 @@ TEST(CombineDialogRun, OtherRunFindsOutputHeld)
     HWND refused = runs[refuser]->WaitForDialog(CombineCaption);
     ASSERT_TRUE(refused);
     ExpectFailedDialog(*runs[refuser], refused, base, 0);
+    // The file to replace stays whole while the question is up; the asking run holds the part
+    // file it joins into.
     std::map<std::string, std::string> held = before;
-    held["data"] = "<held>";
+    held["data.split.part"] = "<held>";
     // The asking run's lock on the set, held as long as it runs.
     held[".tesselo.data"] = "<held>";
     EXPECT_EQ(Changes(held, FolderContents(folder.Path())), "") << "the refused run changed a file";
@@ -532,9 +534,10 @@ void PrintTo(const StoppingJoin& c, std::ostream* out)
 
 class StoppedJoin : public ::testing::TestWithParam<StoppingJoin> {};
 
-// Stopped once the bar is past the first piece, the join leaves the output with exactly the
-// pieces joined before the one it was copying, and every piece from that one on as it was; the
-// label says which remain, and OK and About are back with the focus on OK.
+// Stopped once the bar is past the first piece, the join leaves its part file with exactly the
+// pieces joined before the one it was copying, nothing under the final name, and every piece
+// from that one on as it was; the label says which remain, and OK and About are back with the
+// focus on OK.
 TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
 {
     constexpr int Pieces = 200;
@@ -589,7 +592,7 @@ TEST_P(StoppedJoin, LeavesWhatTheLabelSays)
         << "the focus should be on OK";
 
     std::map<std::string, std::string> left;
-    for (int ordinal = 1; ordinal < firstLeft; ++ordinal) left["big.bin"] += pieces[ordinal - 1];
+    for (int ordinal = 1; ordinal < firstLeft; ++ordinal) left["big.bin.split.part"] += pieces[ordinal - 1];
     for (int ordinal = firstLeft; ordinal <= Pieces; ++ordinal)
         left[PieceName("big.bin", ordinal)] = pieces[ordinal - 1];
     EXPECT_EQ(Changes(left, FolderContents(folder.Path())), "");

@@ -1,7 +1,8 @@
 // The order of the real Tesselo.exe's file calls in a join, as Wine's relay trace records them:
-// no piece is deleted before the output's bytes up to its end are flushed to the disk. It runs as
-// its own CTest test through relay-trace.sh, which sends this program's standard error (and so
-// that of the Tesselo it starts, where Wine writes the trace) to the file TESSELO_RELAY_TRACE.
+// no piece is deleted before the output's bytes up to its end are flushed to the disk, and the
+// output takes its final name only after its last flush. It runs as its own CTest test through
+// relay-trace.sh, which sends this program's standard error (and so that of the Tesselo it
+// starts, where Wine writes the trace) to the file TESSELO_RELAY_TRACE.
 #include "Driver.h"
 
 #include "dialogs/Combine.h"
@@ -102,21 +103,37 @@ std::string PieceName(const std::string& base, int ordinal)
     return base + suffix;
 }
 
-// What in the calls breaks the order, a line per piece; empty when, for each piece, the writes
-// to the output (the file the run opened for writing) from its last opening to the opening of
-// the next piece carry all its bytes, and a successful flush of the output comes after the last
-// of those writes and before the piece's deletion. Later pieces may be written meanwhile: the
-// join flushes once for a batch of pieces.
+// What in the calls breaks the order, a line per fault; empty when, for each piece, the writes
+// to the output (the part file the run opened for writing) from its last opening to the opening
+// of the next piece carry all its bytes, and a successful flush of the output comes after the
+// last of those writes and before the piece's deletion. Later pieces may be written meanwhile:
+// the join flushes once for a batch of pieces. The output is never opened for writing under its
+// final name, and takes it in one rename after its last write and flush and before the last
+// piece is deleted.
 std::string OrderFaults(const std::vector<Call>& calls, const std::string& base, const std::vector<std::string>& pieces)
 {
+    const std::string part = base + ".split.part";
+    const auto opensForWriting = [](const Call& call, const std::string& name) {
+        return call.function == "CreateFileA" && call.name == name && (call.arguments.at(0) & GENERIC_WRITE);
+    };
     unsigned long output = 0;
-    for (const Call& call : calls)
-        if (call.function == "CreateFileA" && call.name == base && (call.arguments.at(0) & GENERIC_WRITE))
-            output = call.result;
+    for (const Call& call : calls) {
+        if (opensForWriting(call, part)) output = call.result;
+        if (opensForWriting(call, base)) return "the output is opened for writing under its final name\n";
+    }
     if (!output) return "the output is never opened for writing\n";
     const auto is = [&](const Call& call, const char* function, unsigned long handle) {
         return call.function == function && call.arguments.at(0) == handle && call.result;
     };
+    // The trace gives MoveFileExA's two names as one: from the first quote to the last.
+    const std::string from = part + "\",", to = " \"" + base;
+    std::size_t renamed = calls.size();
+    for (std::size_t at = 0; at < calls.size(); ++at)
+        if (calls[at].function == "MoveFileExA" && calls[at].result && calls[at].name.rfind(from, 0) == 0 &&
+            calls[at].name.size() > to.size() &&
+            calls[at].name.compare(calls[at].name.size() - to.size(), to.size(), to) == 0)
+            renamed = at;
+    if (renamed == calls.size()) return "the output never takes its final name\n";
     const auto isPiece = [&](const std::string& name) {
         for (std::size_t i = 0; i < pieces.size(); ++i)
             if (name == PieceName(base, static_cast<int>(i + 1))) return true;
@@ -148,13 +165,24 @@ std::string OrderFaults(const std::vector<Call>& calls, const std::string& base,
         for (std::size_t at = lastWrite + 1; at < deleted; ++at)
             if (is(calls[at], "FlushFileBuffers", output)) flushed = true;
         if (written != pieces[i].size())
-            faults += name + ": " + std::to_string(written) + " bytes written between its opening and the next piece's\n";
+            faults += name + ": " + std::to_string(written) +
+                      " bytes written between its opening and the next piece's\n";
         if (!flushed) faults += name + " is deleted before the output is flushed\n";
+        if (i + 1 == pieces.size() && deleted < renamed)
+            faults += name + ", the last piece, is deleted before the output takes its final name\n";
     }
+    std::size_t lastWrite = 0, lastFlush = 0;
+    for (std::size_t at = 0; at < calls.size(); ++at) {
+        if (is(calls[at], "WriteFile", output)) lastWrite = at;
+        if (is(calls[at], "FlushFileBuffers", output)) lastFlush = at;
+    }
+    if (!(lastWrite < lastFlush && lastFlush < renamed))
+        faults += "the output takes its final name before its last write is flushed\n";
     return faults;
 }
 
-// Each piece is deleted only after the output is flushed.
+// Each piece is deleted only after the output is flushed; the output takes its final name
+// after its last flush and before the last piece goes.
 TEST(CombineFlushOrder, DeletesOnlyAfterFlush)
 {
     const char* tracePath = std::getenv("TESSELO_RELAY_TRACE");
@@ -166,7 +194,8 @@ TEST(CombineFlushOrder, DeletesOnlyAfterFlush)
 
     DWORD processId = 0;
     {
-        RelayTrace relay("kernel32.CreateFileA;kernel32.WriteFile;kernel32.FlushFileBuffers;kernel32.DeleteFileA");
+        RelayTrace relay("kernel32.CreateFileA;kernel32.WriteFile;kernel32.FlushFileBuffers;kernel32.DeleteFileA;"
+                         "kernel32.MoveFileExA");
         TesseloRun run("/Combine \"" + PieceName(base, 1) + "\"");
         processId = run.ProcessId();
         HWND dialog = run.WaitForDialog("Combine");

@@ -97,9 +97,9 @@ TEST(Integrity, CheckFileDamageAndContinuing)
         Click(DialogItem(dialog, CombineRows::cmdOK));
         ASSERT_TRUE(run.WaitForExit());
     }
-    EXPECT_EQ(Changes({{"report.doc", bytes.substr(0, 1024)},
-                       {"report.doc.002.split", bad},
+    EXPECT_EQ(Changes({{"report.doc.002.split", bad},
                        {"report.doc.003.split", bytes.substr(2048)},
+                       {"report.doc.split.part", bytes.substr(0, 1024)},
                        {"report.doc.split.sha256", expected}},
                       FolderContents(folder.Path())),
               "");
@@ -108,7 +108,7 @@ TEST(Integrity, CheckFileDamageAndContinuing)
     WriteWholeFile(piece2, good);
     {
         TesseloRun run("/Combine " + Quoted(piece3));
-        Answer(run, "report.doc holds pieces 1 to 1 of 3. Continue the join with the rest?", IDYES);
+        Answer(run, "report.doc.split.part holds pieces 1 to 1 of 3. Continue the join with the rest?", IDYES);
         HWND dialog = run.WaitForDialog("Combine");
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(WaitUntil([&] {
