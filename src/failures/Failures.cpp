@@ -238,6 +238,13 @@ Exception NoCheckFile(const std::string& checkFile, const std::string& source)
                      FailureKind::NoCheckFile);
 }
 
+Exception NotACheckFile(const std::string& checkFile, const std::string& source)
+{
+    return Exception(checkFile + " is not a check file of " + source +
+                         ", and a split would replace it: move or rename it, then split again",
+                     FailureKind::NotACheckFile);
+}
+
 std::string FailureBoxText(const std::string& message)
 {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";

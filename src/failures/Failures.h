@@ -4,8 +4,8 @@
 #include "ErrorCodes.h"
 
 #include <cstdint>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +46,7 @@ enum class FailureKind {
     NameNotCarried,
     PieceNamesTooLong,
     NoCheckFile,
+    NotACheckFile,
 };
 
 class Exception : public std::exception {
@@ -160,6 +161,8 @@ Exception NameNotCarried();
 Exception PieceNamesTooLong(const std::string& name);
 // A set that verify is asked about, with no check file to hold it against.
 Exception NoCheckFile(const std::string& checkFile, const std::string& source);
+// A file under the name of the check file of a split that is not one of the set, so not replaced.
+Exception NotACheckFile(const std::string& checkFile, const std::string& source);
 
 // The text of the box for a failure outside every guard.
 std::string UnhandledFailureText(const char* kindName, const std::string& module, std::uintptr_t offset,

@@ -114,6 +114,14 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, 
     return file;
 }
 
+BlockFile CreateNew(const std::string& name, Permissions permissions)
+{
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, static_cast<mode_t>(permissions));
+    if (fd >= 0) return BlockFileAccess::Adopt(fd, name);
+    if (errno != EEXIST) RaiseLastError("create", name);
+    return BlockFile();
+}
+
 void LimitPermissions(BlockFile& file, Permissions permissions)
 {
     const int fd = Fd(file);

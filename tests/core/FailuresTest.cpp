@@ -117,6 +117,9 @@ TEST(Failures, EachFactoryItsKindAndText)
         {PieceNamesTooLong("report.doc"), FailureKind::PieceNamesTooLong,
          "The pieces of report.doc would have names too long to be opened: move the file to a folder with a "
          "shorter path, or give it a shorter name"},
+        {NotACheckFile("report.doc.split.sha256", "report.doc"), FailureKind::NotACheckFile,
+         "report.doc.split.sha256 is not a check file of report.doc, and a split would replace it: move or rename "
+         "it, then split again"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.failure.Kind(), c.kind) << c.message;
