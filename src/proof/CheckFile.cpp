@@ -178,8 +178,8 @@ namespace {
 BlockFile CreateCheckFileTemporary(const std::string& basePath, Permissions permissions, std::string& temporary)
 {
     // Names no longer than the check file's own, so that whenever that fits, these fit: the
-    // first one, then random ones where another file has it (a leftover of a split that was
-    // killed, or someone else's in a shared folder), which is never opened.
+    // first one while it is free, then random ones. A file already under a name (a leftover of
+    // a split that was killed, someone else's in a shared folder) is never opened.
     constexpr int Tries = 64;
     constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
     const std::string first = basePath + ".split.new";
