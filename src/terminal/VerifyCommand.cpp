@@ -53,7 +53,9 @@ int RunVerify(const CommandOptions& options)
     TerminalVerify verify(options);
     const SetVerdict verdict = VerifySet(options.file, verify);
     verify.EndProgress();
-    if (verdict.stopped) {
+    // A signal that came after the last piece's check still ends the run: its lines may be lost
+    // (a pipe whose reader is gone).
+    if (verdict.stopped || StopSignal() != 0) {
         ShowMessage(VerifyStoppedLine);
         return ExitForSignal(StopSignal());
     }

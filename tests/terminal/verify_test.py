@@ -95,6 +95,23 @@ class Verify(TerminalCase):
                                          ".split, as in report.doc.001.split.\n" % name))
         self.assertEqual(self.contents(), before)
 
+    def test_a_pipe_whose_reader_is_gone_stops_the_verify_as_sigpipe(self):
+        self.write("s.bin", b"one piece")
+        self.assertEqual(self.run_piped("split", "-s", "1", "s.bin").code, 0)
+        before = self.contents()
+        for name in ("r.doc.001.split", "s.bin.001.split"):
+            with self.subTest(name=name):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    process = subprocess.Popen([PROGRAM, "verify", name], stdin=subprocess.DEVNULL, stdout=writer,
+                                               stderr=subprocess.PIPE, cwd=self.work, env=environment(self.config))
+                finally:
+                    os.close(writer)
+                _, err = process.communicate(timeout=60)
+                self.assertEqual((process.returncode, err.decode()), (141, "tesselo: Stopped.\n"))
+        self.assertEqual(self.contents(), before)
+
     def test_a_piece_that_cannot_be_read_is_unreadable(self):
         before = self.contents()
         os.chmod(self.path("r.doc.003.split"), 0)
