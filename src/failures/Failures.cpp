@@ -154,6 +154,12 @@ Exception PieceNotThere(const std::string& name)
     return Exception(name + " is not there, nor any other piece of its set", FailureKind::PieceNotThere);
 }
 
+Exception PieceIsFolder(const std::string& name)
+{
+    return Exception(name + " is a folder, not a piece: move the folder away and put the piece in its place",
+                     FailureKind::PieceIsFolder);
+}
+
 Exception PiecesKept(const std::string& joined, const std::vector<std::pair<std::string, std::string>>& kept)
 {
     // At most this many runs are named; the rest are counted.
@@ -181,8 +187,8 @@ std::string PiecesKeptLine(std::size_t count)
 
 Exception PieceDamaged(const std::string& piece)
 {
-    return Exception(piece + " is damaged: its contents are not those it had when the file was split",
-                     FailureKind::PieceDamaged);
+    const std::string damaged = piece + " is damaged: its contents are not those it had when the file was split";
+    return Exception(damaged + ". Get a good copy of " + piece + ", then combine again", FailureKind::PieceDamaged);
 }
 
 Exception PieceNotListed(const std::string& piece, const std::string& checkFile)

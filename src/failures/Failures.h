@@ -47,6 +47,7 @@ enum class FailureKind {
     PieceNamesTooLong,
     NoCheckFile,
     NotACheckFile,
+    PieceIsFolder,
 };
 
 class Exception : public std::exception {
@@ -150,6 +151,8 @@ Exception LinkNotFollowed(const std::string& name);
 Exception NotAPiece(const std::string& name);
 // A name of the form of a piece, of whose set no piece is there.
 Exception PieceNotThere(const std::string& name);
+// A folder that stands under the name of a piece of the set.
+Exception PieceIsFolder(const std::string& name);
 // The pieces that stayed after a complete join (each with the system's words for why), as one
 // message that names the joined file and the pieces, runs of the same reason together.
 Exception PiecesKept(const std::string& joined, const std::vector<std::pair<std::string, std::string>>& kept);

@@ -128,7 +128,7 @@ private:
     bool ContinueOutput()
     {
         const JoinedStart start = FindJoinedStart(output_, basePath_, set_, facts_);
-        if (!receiver_.OnContinueJoin(basePath_, start.joined, set_.count)) return false;
+        if (!receiver_.OnContinueJoin(basePath_, start.joined, set_.count, facts_.has_value())) return false;
         joined_ = start.length;
         // The bytes still to come are never more open to others than in their pieces.
         if (!set_.Empty()) LimitPermissions(output_, LookUpFile(set_.NameOf(set_.first)).permissions);

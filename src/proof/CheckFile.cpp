@@ -233,6 +233,7 @@ std::optional<CheckFacts> ReadCheckFile(const std::string& basePath)
     const FileFacts found = LookUpFile(name);
     if (found.kind == FileKind::Missing) return std::nullopt;
     CheckFileReader reader(basePath, name, found.length);
+    if (found.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
     if (found.kind != FileKind::Regular) reader.Refuse();
 
     BlockFile file = OpenExisting(name);
