@@ -111,7 +111,8 @@ SetLock::SetLock(const std::string& basePath) : handle_(-1)
             throw FileStepFailure("lock the pieces of", error, basePath);
         }
         // A run that looked at the new file before it was held may have taken it for a left
-        // one, and removed it: then it is no lock.
+        // one: it holds it here, or has removed it by the time the others are looked for. Either
+        // way the file is no lock.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             if (error != EWOULDBLOCK) ::unlink(name.c_str());

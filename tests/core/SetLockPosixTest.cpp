@@ -11,6 +11,7 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
@@ -161,4 +162,51 @@ TEST(SetLockPosix, LockLeftByAnEndedRunIsRemoved)
     EXPECT_EQ(FileNames(folder.Path()),
               (std::vector<std::string>{".tesselo.data.bin.Left02", "data", MakePieceName("data", 1),
                                         MakePieceName("data", 2), "data.split.sha256"}));
+}
+
+// Runs of one set started at one moment, as a file manager starts one for each selected file:
+// each finds the others' new lock files, and all but one must give way, not all of them. One
+// split takes the set, every other is refused as in use, and no lock file is left.
+TEST(SetLockPosix, RunsStartedTogetherOneTakesTheSet)
+{
+    constexpr int Runs = 6;
+    const std::string bytes = PatternBytes(3 * 1024 + 100, 11);
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder folder, flags;
+        const std::string base = folder / "data";
+        WriteWholeFile(base, bytes);
+        std::vector<std::unique_ptr<ChildProcess>> runs;
+        for (int k = 0; k < Runs; ++k)
+            runs.push_back(std::make_unique<ChildProcess>(
+                "/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" split \"$1\" \"$2\" > \"$3\"", CORE_RUN, base,
+                                                    flags / ("held." + std::to_string(k)),
+                                                    flags / ("said." + std::to_string(k))}));
+        // Each run either holds the set (its flag) or has said why not.
+        const auto settled = [&] {
+            int held = 0, said = 0;
+            for (int k = 0; k < Runs; ++k) {
+                if (FileExists(flags / ("held." + std::to_string(k)))) ++held;
+                const std::string out = flags / ("said." + std::to_string(k));
+                if (FileExists(out) && !ReadWholeFile(out).empty()) ++said;
+            }
+            return std::make_pair(held, said);
+        };
+        for (int i = 0; i < 1000 && settled().first + settled().second < Runs; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(settled(), std::make_pair(1, Runs - 1));
+        for (int k = 0; k < Runs; ++k) {
+            const std::string flag = flags / ("held." + std::to_string(k));
+            if (FileExists(flag)) {
+                RemoveFile(flag);
+                EXPECT_EQ(runs[k]->Wait(), 0);
+            } else {
+                EXPECT_EQ(runs[k]->Wait(), 1);
+                EXPECT_EQ(ReadWholeFile(flags / ("said." + std::to_string(k))), FileInUse("data").Message() + "\n");
+            }
+        }
+        EXPECT_EQ(FileNames(folder.Path()),
+                  (std::vector<std::string>{"data", MakePieceName("data", 1), MakePieceName("data", 2),
+                                            MakePieceName("data", 3), MakePieceName("data", 4), "data.split.sha256"}));
+    }
 }
