@@ -81,7 +81,8 @@ private:
         fullPath_ = ExpandLongFileName(piecePath_);
         basePath_ = BaseOfPiece(fullPath_);
         receiver_.OnCombineStart(basePath_);
-        if (basePath_.empty()) throw NotAPiece(FileNamePart(fullPath_));
+        // A path that ends in a folder has no name of its own: it is named as given.
+        if (basePath_.empty()) throw NotAPiece(FileNamePart(fullPath_).empty() ? piecePath_ : FileNamePart(fullPath_));
         lock_.emplace(basePath_);
 
         facts_ = ReadCheckFile(basePath_);

@@ -79,6 +79,11 @@ TEST(CombinePieces, NoPieceIsAFailureNamingTheFile)
         if (std::string(c.given) == "report.doc.001.SPLIT") WriteWholeFile(folder / c.given, "a piece in name only");
         ExpectRefusedUntouched(folder.Path(), folder / c.given, c.expected);
     }
+    // A path that names a folder has no name of its own: it is named as given, never left blank.
+    TempFolder folder;
+    const std::string given = folder / "report.doc/";
+    MakeFolder(folder / "report.doc");
+    ExpectRefusedUntouched(folder.Path(), given, NotAPiece(given));
 }
 
 // An existing file is replaced only when the user says Yes.
