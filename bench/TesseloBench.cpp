@@ -39,13 +39,7 @@ void CopyThrough(const std::string& from, const std::string& to, std::size_t blo
     bool created = false;
     BlockFile target = OpenOrCreate(to, Sharing::Shared, created);
     CutFile(target, 0);
-    while (const std::size_t got = ReadBlock(source, buffer, blockSize)) {
-        for (std::size_t put = 0; put < got;) {
-            const std::size_t taken = WriteBlock(target, buffer + put, got - put);
-            if (taken == 0) throw EInOutError(ShortWriteCode);
-            put += taken;
-        }
-    }
+    while (const std::size_t got = ReadBlock(source, buffer, blockSize)) WriteWhole(target, buffer, got);
     CloseFile(target);
     CloseFile(source);
 }

@@ -26,21 +26,25 @@
 # Runs are warm-cache: nothing is dropped from the page cache. Every prepare step removes the
 # outputs of the run before and then calls sync, which writes dirty pages back but keeps them
 # cached, so that no run pays for the write-back of another. RUNS (default 15) and WARMUP
-# (default 2) set the number of timed and untimed runs of each command (fs: see fs_mode). The
-# data lives in build/linux/bench-data, the loop images in build/linux/bench-fs; both are deleted
-# at the end, also when the run fails or is interrupted; the hyperfine exports stay in
-# build/linux/bench-results.
+# (default 2) set the number of timed and untimed runs of each command (fs: see fs_mode), and
+# SOURCE_MIB (default 1024) the size of the source. The data lives in build/linux/bench-data, the
+# loop images in build/linux/bench-fs; both are deleted at the end, also when the run fails or is
+# interrupted; the hyperfine exports stay in build/linux/bench-results. The builds that differ
+# from the tree's (blocks, readback, the combine without its flushes) are this same source tree
+# configured with other values of the options of src/CMakeLists.txt, each in a folder of its own
+# under build/linux/bench-variants. bench/report.py prints the tables.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/build/linux
+bench=$build/bench/TesseloBench
 data=$build/bench-data
 results=$build/bench-results
+images=$build/bench-fs
 runs=${RUNS:-15}
 warmup=${WARMUP:-2}
+source_mib=${SOURCE_MIB:-1024}
 piece_k=102400  # 100 MiB pieces, the size coreutils split is given as -b 100M
-
-images=$build/bench-fs
 
 cleanup() {
     cd /
@@ -54,18 +58,42 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-# Builds the driver of this tree (the Linux preset, configured when it is not yet).
+report() {
+    python3 "$root/bench/report.py" "$@"
+}
+
+# Stops before any build when a tool that the runs call is missing.
+require_tools() {
+    local tool
+    for tool in hyperfine /usr/bin/time openssl filefrag script numfmt python3; do
+        command -v "$tool" > /dev/null ||
+            { echo "run.sh: $tool is missing (bash scripts/setup.sh installs it)" >&2; exit 1; }
+    done
+}
+
+# Builds the driver of this tree, and the other targets named (the Linux preset, configured
+# when it is not yet).
 build_bench() {
     cd "$root"
     [ -f "$build/build.ninja" ] || cmake --preset linux
-    cmake --build --preset linux --target TesseloBench
+    cmake --build --preset linux --target TesseloBench "$@"
 }
 
-# A fresh data folder with a 1 GiB source of random bytes, written back to the disk.
+# Builds the driver in build/linux/bench-variants/NAME from this same source tree, configured
+# with the cache options given (-DNAME=VALUE, src/CMakeLists.txt); prints the driver's path.
+variant_driver() {
+    local tree=$build/bench-variants/$1
+    shift
+    cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" > /dev/null
+    cmake --build "$tree" --target TesseloBench > /dev/null
+    echo "$tree/bench/TesseloBench"
+}
+
+# A fresh data folder with a source of SOURCE_MIB MiB of random bytes, written back to the disk.
 make_source() {
     rm -rf "$data"
     mkdir -p "$data" "$results"
-    head -c 1G /dev/urandom > "$data/src.bin"
+    head -c "${source_mib}M" /dev/urandom > "$data/src.bin"
     sync
 }
 
@@ -74,33 +102,17 @@ describe_machine() {
          "kernel $(uname -r), $(cp --version | head -1), $(hyperfine --version)"
 }
 
-# Prints the hyperfine JSON export as a table, with each command's median and fastest run also
-# as ratios to those of cp, or of the reference command given (the mean is shown but not
-# compared: a few slow runs move it most).
-print_ratios() {  # JSON [REFERENCE COMMAND [ITS SHORT NAME]]
-    python3 - "$1" "${2:-cp}" "${3:-cp}" <<'EOF'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-ref, name = next(r for r in results if r["command"] == sys.argv[2]), sys.argv[3]
-print(f"| command                        |  mean ± σ (s) | median (s) | min (s) | {f'x {name} (median)':>13} | {f'x {name} (min)':>10} |")
-print("|--------------------------------|--------------:|-----------:|--------:|--------------:|-----------:|")
-for r in results:
-    print(f"| {r['command']:<30} | {r['mean']:.3f} ± {r['stddev'] or 0:.3f} | {r['median']:>10.3f} | {r['min']:>7.3f} "
-          f"| {r['median'] / ref['median']:>13.2f} | {r['min'] / ref['min']:>10.2f} |")
-EOF
-}
-
-# Prepare steps shared by both modes (run in $data).
+# Prepare steps shared by the modes that work in $data.
 prep_cp='rm -f cp.out; sync'
 prep_split='rm -f src.bin.*.split; sync'
 # Plain consecutive 100 MiB slices named join.bin.001.split ..., as Tesselo's split names them.
 prep_combine='rm -rf join; mkdir join; split -b 100M --numeric-suffixes=1 -a 3 --additional-suffix=.split src.bin join/join.bin.; sync'
 # The combine's fair peer: as durable as it, since its output is on the disk before the pieces go.
-durable_cat='cat join/*.split > join/join.bin && sync join/join.bin && rm join/*.split'
+cat_synced='cat join/*.split > join/join.bin && sync join/join.bin && rm join/*.split'
 
 timings() {
-    local bench=$build/bench/TesseloBench unflushed
-    unflushed=$(unflushed_driver)
+    local unflushed
+    unflushed=$(variant_driver unflushed -DTESSELO_FLUSH_FILES=OFF)
     make_source
     cd "$data"
     # The pieces cat joins, made once: cat only reads them.
@@ -118,38 +130,21 @@ timings() {
         -n 'Tesselo split' --prepare "$prep_split" "$bench split src.bin $piece_k" \
         -n 'split -b 100M' --prepare 'rm -rf split-out; mkdir split-out; sync' 'split -b 100M src.bin split-out/piece.' \
         -n 'Tesselo combine' --prepare "$prep_combine" "$bench combine join/join.bin.001.split" \
-        -n 'cat pieces > file, sync file, rm pieces' --prepare "$prep_combine" "$durable_cat" \
+        -n 'cat pieces > file, sync file, rm pieces' --prepare "$prep_combine" "$cat_synced" \
         -n 'Tesselo combine, not flushed' --prepare "$prep_combine" "$unflushed combine join/join.bin.001.split" \
         -n 'cat pieces > file' --prepare 'rm -f cat.out; sync' 'cat cat-in/piece.* > cat.out' \
         -n 'cat pieces > file, rm pieces' --prepare "$prep_combine" 'cat join/*.split > join/join.bin && rm join/*.split' \
         -n 'rm pieces' --prepare "$prep_combine" 'rm join/*.split' \
         -n 'split, cat, rm pieces' --prepare 'rm -rf sc; mkdir sc; sync' 'split -b 100M src.bin sc/piece. && cat sc/piece.* > sc/joined && rm sc/piece.*'
     echo
-    print_ratios "$results/timings.json" | tee "$results/ratios.md"
-    # The combine against its durable peer, and what its flushes cost, medians of the same run.
-    python3 - "$results/timings.json" <<'EOF'
-import json, sys
-r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
-combine = r["Tesselo combine"]
-print(f"\ncombine (medians): {combine:.3f} s, x{combine / r['cat pieces > file, sync file, rm pieces']:.2f} its durable peer"
-      f" (cat pieces > file, sync file, rm pieces); not flushed {r['Tesselo combine, not flushed']:.3f} s,"
-      f" so the flushes cost x{combine / r['Tesselo combine, not flushed']:.2f}")
-EOF
-    # Tesselo's round trip against coreutils' one, medians from the same run.
-    python3 - "$results/timings.json" <<'EOF'
-import json, sys
-r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
-ours = r["Tesselo split"] + r["Tesselo combine"]
-theirs = r["split, cat, rm pieces"]
-print(f"\nround trip (medians): Tesselo split + combine {ours:.3f} s, split, cat, rm pieces {theirs:.3f} s,"
-      f" ratio {ours / theirs:.2f}")
-EOF
+    report ratios "$results/timings.json" | tee "$results/ratios.md"
+    report timings "$results/timings.json"
 }
 
 # Peak resident memory (GNU time %M, KiB) of a split and of the combine of its pieces: a 64 MiB
 # and a 4 GiB file in 10 MiB pieces, and MANY_PIECES (default 256000) pieces of 1 K.
 peak_memory() {
-    local bench=$build/bench/TesseloBench many=${MANY_PIECES:-256000}
+    local many=${MANY_PIECES:-256000}
     rm -rf "$data/mem"
     mkdir -p "$data/mem"
     cd "$data/mem"
@@ -158,9 +153,6 @@ peak_memory() {
     head -c "${many}K" /dev/urandom > many.bin
     cp small.bin small.ref
     cp many.bin many.ref
-    echo
-    echo "| source                       | pieces | split peak RSS (KiB) | combine peak RSS (KiB) |"
-    echo "|------------------------------|-------:|---------------------:|-----------------------:|"
     local name label piece_k pieces
     for name in small large many; do
         case $name in
@@ -172,12 +164,11 @@ peak_memory() {
         pieces=$(find . -name "$name.bin.*.split" | wc -l)
         rm $name.bin
         /usr/bin/time -f %M -o combine.rss "$bench" combine $name.bin.001.split
-        printf '| %-28s | %6s | %20s | %22s |\n' "$label" "$pieces" "$(tail -1 split.rss)" "$(tail -1 combine.rss)"
+        printf '%s\t%s\t%s\t%s\n' "$label" "$pieces" "$(tail -1 split.rss)" "$(tail -1 combine.rss)" >> rows.tsv
     done
-    /usr/bin/time -f %M -o idle.rss "$bench" block-size >/dev/null
+    /usr/bin/time -f %M -o idle.rss "$bench" block-size > /dev/null
     echo
-    echo "target: under 16 MiB (16384 KiB) in every row; the driver itself, opening no file:" \
-         "$(tail -1 idle.rss) KiB"
+    report memory rows.tsv "$(tail -1 idle.rss)"
     cmp small.bin small.ref  # the round trips gave back the same bytes
     cmp many.bin many.ref
     [ "$(stat -c %s large.bin)" = 4294967296 ]
@@ -185,34 +176,12 @@ peak_memory() {
     rm -rf mem
 }
 
-# Builds the driver from a copy of this tree under build/linux/bench-variants/NAME in which
-# FILE is changed by the sed script SCRIPT; prints the driver's path.
-variant_driver() {
-    local name=$1 file=$2 script=$3 tree=$build/bench-variants/$1
-    rm -rf "$tree/src"
-    mkdir -p "$tree/src"
-    tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree/src" -xf -
-    sed -i -E "$script" "$tree/src/$file"
-    ! cmp -s "$root/$file" "$tree/src/$file" || { echo "variant $name changes nothing" >&2; exit 1; }
-    [ -f "$tree/build/build.ninja" ] || cmake -S "$tree/src" -B "$tree/build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$tree/build" --target TesseloBench >/dev/null
-    echo "$tree/build/bench/TesseloBench"
-}
-
-# The combine as it would be without its flushes: only there to show what they cost.
-unflushed_driver() {
-    variant_driver unflushed src/jobs/CombinePieces.cpp \
-        '/^ *(FlushFile|StartWriteBack)\(output\);$/d; s/FlushFolderOf\(basePath\);/(void)0;/'
-}
-
-# Builds the driver once per CopyBlockSize, each from a copy of this tree in which only that
-# constant differs.
+# Builds the driver once per CopyBlockSize, each in a build folder of its own.
 blocks() {
     [ $# -gt 0 ] || { echo "usage: bash bench/run.sh blocks SIZE..." >&2; exit 2; }
     local args=() size driver
     for size in "$@"; do
-        driver=$(variant_driver "block-$size" src/files/CopyBlock.h \
-            "s/^(constexpr std::size_t CopyBlockSize = ).*;/\\1$size;/")
+        driver=$(variant_driver "block-$size" "-DTESSELO_COPY_BLOCK_SIZE=$size")
         [ "$("$driver" block-size)" = "$size" ] || { echo "block size $size not taken" >&2; exit 1; }
         args+=(-n "split, block $size" --prepare "$prep_split" "$driver split src.bin $piece_k")
         args+=(-n "combine, block $size" --prepare "$prep_combine" "$driver combine join/join.bin.001.split")
@@ -224,18 +193,18 @@ blocks() {
         --export-json "$results/blocks.json" --export-markdown "$results/blocks.md" \
         -n 'cp' --prepare "$prep_cp" 'cp src.bin cp.out' \
         -n 'dd bs=1M (read/write loop)' --prepare "$prep_cp" 'dd if=src.bin of=cp.out bs=1M status=none' \
-        -n 'cat pieces > file, sync file, rm pieces' --prepare "$prep_combine" "$durable_cat" \
+        -n 'cat pieces > file, sync file, rm pieces' --prepare "$prep_combine" "$cat_synced" \
         "${args[@]}"
     echo
-    print_ratios "$results/blocks.json" | tee "$results/blocks-ratios.md"
+    report ratios "$results/blocks.json" | tee "$results/blocks-ratios.md"
 }
 
 # The terminal commands against the jobs the dialogs run (the driver: the same core calls, no
 # window), on the same data in one hyperfine run; inside a pseudo-terminal (script) with and
 # without the progress line, which shows what drawing it costs.
 terminal() {
-    local bench=$build/bench/TesseloBench program=$build/src/tesselo
-    cmake --build --preset linux --target TesseloBench tesselo
+    local program=$build/src/tesselo
+    build_bench tesselo
     make_source
     cd "$data"
     describe_machine
@@ -255,21 +224,13 @@ terminal() {
         -n 'tesselo combine, progress in a pty' --prepare "$prep_combine" \
         "$in_pty '$program combine join/join.bin.001.split' /dev/null"
     echo
-    print_ratios "$results/terminal.json" | tee "$results/terminal-ratios.md"
-    python3 - "$results/terminal.json" <<'EOF'
-import json, sys
-r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
-for job in ("split", "combine"):
-    dialog, quiet = r[f"{job}: the dialog job"], r[f"tesselo {job} -q"]
-    pty, drawn = r[f"tesselo {job} -q, in a pty"], r[f"tesselo {job}, progress in a pty"]
-    print(f"{job} (medians): tesselo x{quiet / dialog:.3f} the dialog job; the progress line x{drawn / pty:.3f}")
-EOF
+    report ratios "$results/terminal.json" | tee "$results/terminal-ratios.md"
+    report terminal "$results/terminal.json"
 }
 
 # The check file's cost, in one hyperfine run: the split hashes every byte on a second thread
 # while it copies, and the combine hashes every piece as it copies it.
 check() {
-    local bench=$build/bench/TesseloBench
     build_bench
     make_source
     cd "$data"
@@ -290,26 +251,19 @@ check() {
         -n 'Tesselo combine, without it' --prepare "$prep_set; rm join/set.bin.split.sha256" \
         "$bench combine join/set.bin.001.split"
     echo
-    print_ratios "$results/check.json" | tee "$results/check-ratios.md"
-    python3 - "$results/check.json" <<'EOF'
-import json, sys
-r = {x["command"]: x["median"] for x in json.load(open(sys.argv[1]))["results"]}
-split, slower = r["Tesselo split, with its check file"], max(r["cp"], r["openssl dgst -sha256"])
-combine, bare = r["Tesselo combine, with the check file"], r["Tesselo combine, without it"]
-print(f"\nsplit with its check file (medians): x{split / slower:.2f} the slower of cp and openssl dgst -sha256,"
-      f" x{split / r['openssl dgst -sha256']:.2f} openssl dgst -sha256")
-print(f"combine with the check file (medians): x{combine / bare:.2f} the same combine without it")
-EOF
+    report ratios "$results/check.json" | tee "$results/check-ratios.md"
+    report check "$results/check.json"
 }
 
 # The file systems side by side (bash bench/run.sh fs). Every command of a run works in the
 # folder of its file system: src.bin is the source, made/ the set the combines join (cut once by
 # Tesselo's split, with its check file), and out/ takes whatever a command writes; each prepare
 # step empties out/ and syncs that file system, so every run starts from the same state.
-durable_cat='cat pieces > f, sync f, rm pieces'
-# The pieces in the order of their ordinals (001 ... 999, 1000, ...), through xargs, since
-# 102,400 names are more than one command line takes.
-durable_cat_command='printf "%s\0" out/join/*.split | sort -zV | xargs -0 cat > out/join/set.bin && sync out/join/set.bin && printf "%s\0" out/join/*.split | xargs -0 rm'
+#
+# The combine's durable peer there: the pieces in the order of their ordinals (001 ... 999, 1000,
+# ...), through xargs, since 102,400 names are more than one command line takes. Its name is the
+# one bench/report.py looks for.
+fs_cat_synced='printf "%s\0" out/join/*.split | sort -zV | xargs -0 cat > out/join/set.bin && sync out/join/set.bin && printf "%s\0" out/join/*.split | xargs -0 rm'
 
 # Unmounts the image of the file system named, detaches its loop device and deletes it; what is
 # not there is let be.
@@ -349,20 +303,26 @@ mount_image() {
     mount "$loop" "$dir"
 }
 
+# Cuts src.bin of the current folder into made/, in pieces of PIECE_K K with the check file: the
+# set that the combines of a run join.
+make_set() {
+    rm -rf made out
+    mkdir made out
+    ln src.bin made/set.bin
+    "$bench" split made/set.bin "$1"
+    rm made/set.bin
+    sync -f .
+}
+
 # One hyperfine run on the file system of the current folder, for pieces of PIECE_K K: the peers
 # and Tesselo's jobs side by side. Exports NAME-PIECE_KK.json to the results and adds it to the
 # list of runs that the summary reads.
 fs_run() {
-    local name=$1 piece_k=$2 runs=$3 warmup=$4 bench=$build/bench/TesseloBench
+    local name=$1 piece_k=$2 runs=$3 warmup=$4
     local json=$results/fs-$name-${piece_k}K.json started=$SECONDS
     local clean='rm -rf out; mkdir out; sync -f .'
     local set="$clean; cp -r --reflink=never made out/join; sync -f ."
-    rm -rf made out
-    mkdir made out
-    ln src.bin made/set.bin
-    "$bench" split made/set.bin "$piece_k"
-    rm made/set.bin
-    sync -f .
+    make_set "$piece_k"
     local reflink=()
     if cp --reflink=always src.bin out/probe 2> /dev/null; then
         reflink=(-n 'cp --reflink=always' --prepare "$clean" 'cp --reflink=always src.bin out/cp.out')
@@ -380,107 +340,35 @@ fs_run() {
         -n 'Tesselo combine, with the check file' --prepare "$set" "$bench combine out/join/set.bin.001.split" \
         -n 'Tesselo combine, without it' --prepare "$set; rm out/join/set.bin.split.sha256" \
         "$bench combine out/join/set.bin.001.split" \
-        -n "$durable_cat" --prepare "$set" "$durable_cat_command"
+        -n 'cat pieces > f, sync f, rm pieces' --prepare "$set" "$fs_cat_synced"
     cmp src.bin out/join/set.bin  # the durable peer, run last, joined the pieces in order
     rm -rf made out
     echo
     echo "$name, pieces of $piece_k K:" >> "$results/fs-tables.md"
-    print_fs_ratios "$json" | tee -a "$results/fs-tables.md"
+    report fs-run "$json" | tee -a "$results/fs-tables.md"
     echo >> "$results/fs-tables.md"
     echo "$name $piece_k $json" >> "$results/fs-runs.txt"
     echo "($name, $piece_k K pieces: $((SECONDS - started)) s with the prepare steps)"
 }
 
-# The hyperfine export as a table: each row's median and fastest run, and for Tesselo's jobs the
-# ratio of the median to the target's peer (split: the slower of cp and openssl dgst; combine:
-# the durable cat) and to openssl dgst -sha256 of the same bytes.
-print_fs_ratios() {
-    python3 - "$1" "$durable_cat" <<'EOF'
-import json, sys
-results = json.load(open(sys.argv[1]))["results"]
-median = {r["command"]: r["median"] for r in results}
-dgst = median["openssl dgst -sha256"]
-peers = {"split": ("max(cp, dgst)", max(median["cp"], dgst)), "combine": ("cat peer", median[sys.argv[2]])}
-print("| command                              | median (s) | min (s) | x peer | peer          | x dgst |")
-print("|--------------------------------------|-----------:|--------:|-------:|---------------|-------:|")
-for r in results:
-    ratio, peer, to_dgst = "", "", ""
-    if r["command"].startswith("Tesselo"):
-        peer, time = peers[r["command"].split()[1].rstrip(",")]
-        ratio, to_dgst = f"{r['median'] / time:.2f}", f"{r['median'] / dgst:.2f}"
-    print(f"| {r['command']:<36} | {r['median']:>10.3f} | {r['min']:>7.3f} | {ratio:>6} | {peer:<13} | {to_dgst:>6} |")
-EOF
-}
-
-# Every run of the fs mode in one table: the ratios of the medians that the targets speak of.
-print_fs_summary() {
-    python3 - "$results/fs-runs.txt" "$durable_cat" <<'EOF'
-import json, sys
-print("| file system | pieces   | split x max(cp, dgst) | split x dgst | combine x cat peer | combine, no check file x cat peer | combine x dgst |")
-print("|-------------|----------|----------------------:|-------------:|-------------------:|----------------------------------:|---------------:|")
-for line in open(sys.argv[1]):
-    name, piece_k, path = line.split()
-    m = {r["command"]: r["median"] for r in json.load(open(path))["results"]}
-    dgst, cat = m["openssl dgst -sha256"], m[sys.argv[2]]
-    split, combine, bare = (m["Tesselo split, with its check file"], m["Tesselo combine, with the check file"],
-                            m["Tesselo combine, without it"])
-    print(f"| {name:<11} | {piece_k + ' K':<8} | {split / max(m['cp'], dgst):>21.2f} | {split / dgst:>12.2f} "
-          f"| {combine / cat:>18.2f} | {bare / cat:>33.2f} | {combine / dgst:>14.2f} |")
-print("""
-Ratios of medians from one hyperfine run each. Split and combine are with the check file unless said.
-Targets: ext4: split <= 1.1 x max(cp, dgst) (stretch: <= 0.7 x dgst); combine <= 1.0 x the cat
-peer at 102400 K and 1440 K, <= 1.1 x at 1 K. btrfs and XFS, pieces that fall on the 4 KiB
-blocks (102400 K, 1440 K): split and combine <= 1.1 x dgst; combine without a check file
-<= 1.1 x the cat peer.""")
-EOF
-}
-
 # Whether the pieces of a split share the source's extents: piece 2 of a split into 1440 K
-# pieces against the source's blocks from 1440 K on (filefrag -v: the physical block of each of
-# its blocks), and, as the check's control, a copy made with cp --reflink=always where it works.
+# pieces against the source's blocks from 1440 K on, and, as the check's control, a copy made
+# with cp --reflink=always where it works.
 fs_sharing() {
-    local name=$1 bench=$build/bench/TesseloBench piece_k=1440 control=''
+    local name=$1 piece_k=1440
     rm -rf out
     mkdir out
     ln src.bin out/src.bin
     "$bench" split out/src.bin $piece_k
     sync -f .
-    echo "$name: pieces of a split: $(extents_shared src.bin out/src.bin.002.split $((piece_k * 1024)))" |
+    echo "$name: pieces of a split: $(report sharing src.bin out/src.bin.002.split $((piece_k * 1024)))" |
         tee -a "$results/fs-sharing.md"
     if cp --reflink=always src.bin out/clone 2> /dev/null; then
         sync -f .
-        echo "$name: the control, cp --reflink=always: $(extents_shared src.bin out/clone 0)" |
+        echo "$name: the control, cp --reflink=always: $(report sharing src.bin out/clone 0)" |
             tee -a "$results/fs-sharing.md"
     fi
     rm -rf out
-}
-
-# "shared", "not shared" or "partly shared": whether the blocks of PIECE are those of SOURCE
-# from OFFSET bytes on, by the physical blocks that filefrag -v gives for both.
-extents_shared() {
-    python3 - "$@" <<'EOF'
-import re, subprocess, sys
-def extents(path):
-    out = subprocess.run(["filefrag", "-v", path], check=True, capture_output=True, text=True).stdout
-    block = int(re.search(r"blocks of (\d+) bytes", out).group(1))
-    found = re.finditer(r"^\s*\d+:\s*(\d+)\.\.\s*(\d+):\s*(\d+)\.\.\s*\d+:", out, re.M)
-    return block, [(int(m[1]), int(m[2]) - int(m[1]) + 1, int(m[3])) for m in found]
-block, source = extents(sys.argv[1])
-piece_block, piece = extents(sys.argv[2])
-offset = int(sys.argv[3])
-assert block == piece_block
-total = sum(count for _, count, _ in piece)
-same = 0
-if offset % block == 0:
-    shift = offset // block
-    for start, count, physical in piece:
-        for source_start, source_count, source_physical in source:
-            low, high = max(start + shift, source_start), min(start + shift + count, source_start + source_count)
-            if low < high and physical - (start + shift) == source_physical - source_start:
-                same += high - low
-verdict = "shared" if total and same == total else "partly shared" if same else "not shared"
-print(f"{verdict} ({same} of {total} blocks of {block} bytes)")
-EOF
 }
 
 # The peers and Tesselo's jobs on each file system of FILESYSTEMS (default "disk btrfs xfs";
@@ -489,7 +377,7 @@ EOF
 # 1 K pieces. SOURCE_MIB (default 1024) and SMALL_MIB (default 100) set the sources' sizes and
 # MANY_PIECES (default 256000) the memory's many pieces: smaller ones try the harness out fast.
 fs_mode() {
-    local source_mib=${SOURCE_MIB:-1024} small_mib=${SMALL_MIB:-100} fs dir name piece_k started=$SECONDS
+    local small_mib=${SMALL_MIB:-100} fs dir name piece_k started=$SECONDS
     build_bench
     rm -rf "$data"
     mkdir -p "$data" "$results"
@@ -526,7 +414,7 @@ fs_mode() {
         if [ "$fs" = disk ]; then rm -rf "$dir"; else release_image "$fs"; fi
     done
     echo
-    print_fs_summary | tee "$results/fs-summary.md"
+    report fs-summary "$results/fs-runs.txt" | tee "$results/fs-summary.md"
     echo
     cat "$results/fs-sharing.md"
     local timed=$SECONDS
@@ -536,17 +424,17 @@ fs_mode() {
 
 # Where a cloned range is read back for its hash (bash bench/run.sh readback), on btrfs and XFS:
 # the tree as it is (a range of up to HandOverRange read back by the hash thread, a longer one
-# by the copy a block at a time), beside the two variants that read back every range the one way
-# or the other, for pieces of 1440 K and of 100 MiB; one hyperfine run per file system and
-# piece size, so the ratios come from the same minutes.
+# by the copy a block at a time), beside the two builds that read back every range the one way
+# (HandOverRange 0) or the other (HandOverRange the 64 MiB of a clone step, so every range), for
+# pieces of 1440 K and of 100 MiB; one hyperfine run per file system and piece size, so the
+# ratios come from the same minutes.
 readback_mode() {
-    local bench=$build/bench/TesseloBench copying threaded fs piece_k
+    local copying threaded fs piece_k
     build_bench
-    copying=$(variant_driver readback-copying src/jobs/CopyUnit.cpp \
-        's/^constexpr std::int64_t HandOverRange = .*;$/constexpr std::int64_t HandOverRange = 0;/')
-    threaded=$(variant_driver readback-threaded src/jobs/CopyUnit.cpp \
-        's/^constexpr std::int64_t HandOverRange = .*;$/constexpr std::int64_t HandOverRange = CloneStep;/')
+    copying=$(variant_driver readback-copying -DTESSELO_HAND_OVER_RANGE=0)
+    threaded=$(variant_driver readback-threaded -DTESSELO_HAND_OVER_RANGE=$((64 * 1024 * 1024)))
     mkdir -p "$results"
+    rm -f "$results"/readback*
     for fs in ${FILESYSTEMS:-btrfs xfs}; do
         local refused
         refused=$(image_refused "$fs")
@@ -554,22 +442,17 @@ readback_mode() {
             echo "$refused"
             continue
         fi
-        mount_image "$fs" $((3 * ${SOURCE_MIB:-1024} + 1024))
+        mount_image "$fs" $((3 * source_mib + 1024))
         cd "$images/$fs"
-        head -c "${SOURCE_MIB:-1024}M" /dev/urandom > src.bin
+        head -c "${source_mib}M" /dev/urandom > src.bin
         sync -f .
         for piece_k in 1440 102400; do
-            local clean='rm -rf out; mkdir out; sync -f .' set
-            rm -rf made
-            mkdir made
-            ln src.bin made/set.bin
-            "$bench" split made/set.bin "$piece_k"
-            rm made/set.bin
+            local clean='rm -rf out; mkdir out; sync -f .' set json=$results/readback-$fs-${piece_k}K.json
+            make_set "$piece_k"
             set="$clean; cp -r --reflink=never made out/join; sync -f ."
             echo
             echo "== $fs, pieces of $piece_k K, ${RUNS:-5} runs"
-            hyperfine --style basic --warmup "${WARMUP:-1}" --runs "${RUNS:-5}" \
-                --export-json "$results/readback-$fs-${piece_k}K.json" \
+            hyperfine --style basic --warmup "${WARMUP:-1}" --runs "${RUNS:-5}" --export-json "$json" \
                 -n 'openssl dgst -sha256' --prepare "$clean" 'openssl dgst -sha256 src.bin' \
                 -n 'split, as built' --prepare "$clean; ln src.bin out/src.bin" "$bench split out/src.bin $piece_k" \
                 -n 'split, read back by the copy' --prepare "$clean; ln src.bin out/src.bin" "$copying split out/src.bin $piece_k" \
@@ -578,8 +461,7 @@ readback_mode() {
                 -n 'combine, read back by the copy' --prepare "$set" "$copying combine out/join/set.bin.001.split" \
                 -n 'combine, read back by the hash thread' --prepare "$set" "$threaded combine out/join/set.bin.001.split"
             printf '\nreadback-%s-%sK.json:\n\n' "$fs" "$piece_k" | tee -a "$results/readback.md"
-            print_ratios "$results/readback-$fs-${piece_k}K.json" 'openssl dgst -sha256' dgst |
-                tee -a "$results/readback.md"
+            report ratios "$json" 'openssl dgst -sha256' dgst | tee -a "$results/readback.md"
             rm -rf made out
         done
         cd "$root"
@@ -587,19 +469,17 @@ readback_mode() {
     done
 }
 
-if [ "${1:-}" = check ]; then
-    check
-elif [ "${1:-}" = blocks ]; then
-    shift
-    blocks "$@"
-elif [ "${1:-}" = terminal ]; then
-    terminal
-elif [ "${1:-}" = fs ]; then
-    fs_mode
-elif [ "${1:-}" = readback ]; then
-    readback_mode
-else
-    build_bench
-    timings
-    fs_mode
-fi
+require_tools
+case ${1:-} in
+    check) check ;;
+    blocks) shift; blocks "$@" ;;
+    terminal) terminal ;;
+    fs) fs_mode ;;
+    readback) readback_mode ;;
+    '')
+        build_bench
+        timings
+        fs_mode
+        ;;
+    *) echo "usage: bash bench/run.sh [fs | readback | blocks SIZE... | terminal | check]" >&2; exit 2 ;;
+esac

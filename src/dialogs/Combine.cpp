@@ -37,7 +37,7 @@ void TfrmCombine::FormShow()
     try {
         result = CombineShowingProgress();
     } catch (const Exception& failure) {
-        EndFailed(failure.LeavesJoinToContinue());
+        EndFailed(TellsHowToContinue(failure));
         throw;
     } catch (...) {
         EndFailed(false);
@@ -103,9 +103,9 @@ bool TfrmCombine::OnReplaceExisting(const std::string& basePath)
     return Application::Ask(ReplaceJoinedQuestion(basePath, "\n\n"));
 }
 
-bool TfrmCombine::OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count)
+bool TfrmCombine::OnContinueJoin(const std::string& outputPath, std::int32_t joined, std::int32_t count, bool proven)
 {
-    return Application::Ask(ContinueJoinQuestion(FileNamePart(basePath), joined, count));
+    return Application::Ask(ContinueJoinQuestion(FileNamePart(outputPath), joined, count, proven));
 }
 
 void TfrmCombine::OnPieceCount(std::int32_t count, std::int64_t)

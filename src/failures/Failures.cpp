@@ -154,6 +154,12 @@ Exception PieceNotThere(const std::string& name)
     return Exception(name + " is not there, nor any other piece of its set", FailureKind::PieceNotThere);
 }
 
+Exception PieceIsFolder(const std::string& name)
+{
+    return Exception(name + " is a folder, not a piece: move the folder away and put the piece in its place",
+                     FailureKind::PieceIsFolder);
+}
+
 Exception PiecesKept(const std::string& joined, const std::vector<std::pair<std::string, std::string>>& kept)
 {
     // At most this many runs are named; the rest are counted.
@@ -181,8 +187,8 @@ std::string PiecesKeptLine(std::size_t count)
 
 Exception PieceDamaged(const std::string& piece)
 {
-    return Exception(piece + " is damaged: its contents are not those it had when the file was split",
-                     FailureKind::PieceDamaged);
+    const std::string damaged = piece + " is damaged: its contents are not those it had when the file was split";
+    return Exception(damaged + ". Get a good copy of " + piece + ", then combine again", FailureKind::PieceDamaged);
 }
 
 Exception PieceNotListed(const std::string& piece, const std::string& checkFile)
@@ -236,6 +242,13 @@ Exception NoCheckFile(const std::string& checkFile, const std::string& source)
 {
     return Exception(checkFile + " is not there: the set of " + source + " has no check file to verify it against",
                      FailureKind::NoCheckFile);
+}
+
+Exception NotACheckFile(const std::string& checkFile, const std::string& source)
+{
+    return Exception(checkFile + " is not a check file of " + source +
+                         ", and a split would replace it: move or rename it, then split again",
+                     FailureKind::NotACheckFile);
 }
 
 std::string FailureBoxText(const std::string& message)

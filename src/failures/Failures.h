@@ -4,8 +4,8 @@
 #include "ErrorCodes.h"
 
 #include <cstdint>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +46,8 @@ enum class FailureKind {
     NameNotCarried,
     PieceNamesTooLong,
     NoCheckFile,
+    NotACheckFile,
+    PieceIsFolder,
 };
 
 class Exception : public std::exception {
@@ -149,6 +151,8 @@ Exception LinkNotFollowed(const std::string& name);
 Exception NotAPiece(const std::string& name);
 // A name of the form of a piece, of whose set no piece is there.
 Exception PieceNotThere(const std::string& name);
+// A folder that stands under the name of a piece of the set.
+Exception PieceIsFolder(const std::string& name);
 // The pieces that stayed after a complete join (each with the system's words for why), as one
 // message that names the joined file and the pieces, runs of the same reason together.
 Exception PiecesKept(const std::string& joined, const std::vector<std::pair<std::string, std::string>>& kept);
@@ -160,6 +164,8 @@ Exception NameNotCarried();
 Exception PieceNamesTooLong(const std::string& name);
 // A set that verify is asked about, with no check file to hold it against.
 Exception NoCheckFile(const std::string& checkFile, const std::string& source);
+// A file under the name of the check file of a split that is not one of the set, so not replaced.
+Exception NotACheckFile(const std::string& checkFile, const std::string& source);
 
 // The text of the box for a failure outside every guard.
 std::string UnhandledFailureText(const char* kindName, const std::string& module, std::uintptr_t offset,

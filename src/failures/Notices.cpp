@@ -5,10 +5,15 @@ std::string ReplaceJoinedQuestion(const std::string& basePath, const std::string
     return basePath + " already exists." + between + "Replace it with the joined pieces?";
 }
 
-std::string ContinueJoinQuestion(const std::string& baseName, std::int32_t joined, std::int32_t count)
+std::string ContinueJoinQuestion(const std::string& baseName, std::int32_t joined, std::int32_t count, bool proven)
 {
-    return baseName + " holds pieces 1 to " + std::to_string(joined) + " of " + std::to_string(count) +
-           ". Continue the join with the rest?";
+    const std::string pieces = (joined == 1 ? "piece 1" : "pieces 1 to " + std::to_string(joined)) + " of " +
+                               std::to_string(count);
+    const std::string found = proven ? baseName + " holds " + pieces
+                                     : baseName + " is as long as " + pieces +
+                                           ", but without a check file it cannot be proven to hold " +
+                                           (joined == 1 ? "it" : "them");
+    return found + ". Continue the join with the rest?";
 }
 
 std::string ReplaceEarlierSetQuestion(const std::string& firstPiece, const std::string& lastPiece)
@@ -28,6 +33,11 @@ std::string StoppedJoinLine(std::int32_t first, std::int32_t last)
 {
     if (first == last) return "Stopped. Piece " + std::to_string(last) + " remains.";
     return "Stopped. Pieces " + std::to_string(first) + " to " + std::to_string(last) + " remain.";
+}
+
+bool TellsHowToContinue(const Exception& failure)
+{
+    return failure.LeavesJoinToContinue() && failure.Kind() != FailureKind::PieceDamaged;
 }
 
 const char* VerdictWord(PieceVerdict verdict)

@@ -3,14 +3,19 @@
 // sentences that a box shows apart and a terminal on one line takes what goes between them.
 #pragma once
 
+#include "Failures.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
 
 // "report.doc already exists.", between, "Replace it with the joined pieces?"
 std::string ReplaceJoinedQuestion(const std::string& basePath, const std::string& between);
-// "report.doc holds pieces 1 to 3 of 7. Continue the join with the rest?"
-std::string ContinueJoinQuestion(const std::string& baseName, std::int32_t joined, std::int32_t count);
+// "report.doc holds pieces 1 to 3 of 7. Continue the join with the rest?" ("holds piece 1 of 7"),
+// where a check file proves it. Without one, only the file's length tells: "report.doc is as long
+// as pieces 1 to 3 of 7, but without a check file it cannot be proven to hold them. Continue the
+// join with the rest?", a question that only a person can answer.
+std::string ContinueJoinQuestion(const std::string& baseName, std::int32_t joined, std::int32_t count, bool proven);
 // "report.doc.001.split to report.doc.007.split already exist. Replace them with the new
 // pieces?", or of a single piece "... already exists. Replace it ...".
 std::string ReplaceEarlierSetQuestion(const std::string& firstPiece, const std::string& lastPiece);
@@ -23,6 +28,10 @@ constexpr const char* FailedLine = "Failed.";
 std::string StoppedJoinLine(std::int32_t first, std::int32_t last);
 // What a join that stopped short leaves the user to do.
 constexpr const char* HowToContinue = "Combine any remaining piece to continue.";
+// Whether HowToContinue follows the failure that ended a join: only where the join left the rest
+// to be joined and combining again can go on as things are, not after a damaged piece, whose
+// message says what to get first.
+bool TellsHowToContinue(const Exception& failure);
 constexpr const char* SplitStoppedLine = "Stopped: the pieces are removed again";
 constexpr const char* VerifyStoppedLine = "Stopped";
 

@@ -86,6 +86,11 @@ BlockFile OpenExisting(const std::string& name, Links links = Links::Refuse);
 // which. Never opens or creates anything through a link, dangling or not: a link under the name
 // is refused with LinkNotFollowed.
 BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, Permissions permissions = OwnerOnly);
+// Creates the file empty with those permissions (less those the user's settings take away) and
+// opens it for reading and writing, only where nothing at all stands under the name: a file, a
+// link (dangling or not) or anything else there is left as it is, and the file returned is
+// closed.
+BlockFile CreateNew(const std::string& name, Permissions permissions);
 // Takes from an existing file every permission it has beyond those given, before anything is
 // written to it, so that bytes are never more open to others than where they came from.
 void LimitPermissions(BlockFile& file, Permissions permissions);

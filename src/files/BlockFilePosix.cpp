@@ -114,6 +114,14 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, 
     return file;
 }
 
+BlockFile CreateNew(const std::string& name, Permissions permissions)
+{
+    const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | OpenFlags, static_cast<mode_t>(permissions));
+    if (fd >= 0) return BlockFileAccess::Adopt(fd, name);
+    if (errno != EEXIST) RaiseLastError("create", name);
+    return BlockFile();
+}
+
 void LimitPermissions(BlockFile& file, Permissions permissions)
 {
     const int fd = Fd(file);
@@ -172,14 +180,19 @@ std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
     return static_cast<std::size_t>(put);
 }
 
+// Off only in the bench's build that shows what the flushes cost (src/CMakeLists.txt).
+constexpr bool FlushesFiles = TESSELO_FLUSH_FILES;
+
 void StartWriteBack(BlockFile& file)
 {
+    if (!FlushesFiles) return;
     // Only a hint: where the system cannot take it, FlushFile still does the whole work.
     ::sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void FlushFile(BlockFile& file)
 {
+    if (!FlushesFiles) return;
     int result;
     do result = ::fdatasync(Fd(file));
     while (result != 0 && errno == EINTR);
@@ -249,6 +262,7 @@ void ForEachNameBeside(const std::string& path, const std::function<void(const s
 
 void FlushFolderOf(const std::string& name)
 {
+    if (!FlushesFiles) return;
     const std::string folderName = FolderPart(name);
     const int folder = ::open(folderName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) RaiseLastError("open the folder", folderName);

@@ -121,6 +121,21 @@ BlockFile OpenOrCreate(const std::string& name, Sharing sharing, bool& created, 
     return OpenNotFollowing(name, open);
 }
 
+BlockFile CreateNew(const std::string& name, Permissions)
+{
+    // CREATE_NEW fails wherever the name is taken, a link included; a folder there is refused
+    // as a denied access instead.
+    const HANDLE handle = CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return BlockFileAccess::Adopt(reinterpret_cast<std::intptr_t>(handle), name);
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS ||
+        (error == ERROR_ACCESS_DENIED && GetFileAttributesA(name.c_str()) != INVALID_FILE_ATTRIBUTES))
+        return BlockFile();
+    SetLastError(error);
+    RaiseLastError();
+}
+
 // Windows files take the permissions that their folder passes on.
 void LimitPermissions(BlockFile&, Permissions) {}
 

@@ -7,9 +7,10 @@
 #include <memory>
 #include <new>
 
-// Chosen by measurement (bench/, docs/performance.md): large enough that a copy runs at the
-// speed of cp, small enough that memory stays the same whatever the size of the files.
-constexpr std::size_t CopyBlockSize = 1024 * 1024;
+// 1 MiB, chosen by measurement (bench/, docs/performance.md) and set in src/CMakeLists.txt:
+// large enough that a copy runs at the speed of cp, small enough that memory stays the same
+// whatever the size of the files.
+constexpr std::size_t CopyBlockSize = TESSELO_COPY_BLOCK_SIZE;
 
 // Writes all count bytes to the file. A write that takes only part is followed by another for
 // the rest, so that the system can name what stopped it; one that takes nothing without an

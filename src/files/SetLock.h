@@ -1,6 +1,6 @@
 // One run per set at a time: a split and a combine of one base name, or two splits of it,
-// exclude each other. The lock is a hidden file beside the set, ".tesselo." and the base name,
-// held by the run for its whole length and removed as it ends.
+// exclude each other. The lock is a hidden file beside the set, named after its base name, held
+// by the run for its whole length and removed as it ends.
 #pragma once
 
 #include <cstdint>
@@ -20,5 +20,6 @@ private:
     std::intptr_t handle_;
 };
 
-// The name of the lock file of the set under basePath, in the set's folder.
+// ".tesselo." and the base name, in the set's folder: the lock file's name on Windows, and the
+// start of the names of the runs' lock files on POSIX systems.
 std::string SetLockName(const std::string& basePath);

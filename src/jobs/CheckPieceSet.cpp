@@ -32,6 +32,15 @@ FileFacts PieceFacts(const std::string& name, PieceLook look)
     return opened;
 }
 
+// A piece of the set that is not there: the folder that stands under its name instead is named
+// as one, so that the user moves it, rather than looks for a piece that seems lost.
+Exception PieceMissing(const CheckedSet& set, std::int32_t ordinal)
+{
+    const std::string name = set.NameOf(ordinal);
+    if (LookUpFile(name).kind == FileKind::Folder) return PieceIsFolder(FileNamePart(name));
+    return IncompletePieceSet(FileNamePart(name));
+}
+
 // The run of pieces from the first one there up to the first one missing; a piece of the set
 // beyond a gap, or one that the check file does not list, is refused.
 void FindRun(CheckedSet& set, const std::vector<std::int32_t>& there, const std::optional<CheckFacts>& facts)
@@ -43,9 +52,9 @@ void FindRun(CheckedSet& set, const std::vector<std::int32_t>& there, const std:
     if (facts) {
         if (const auto unlisted = std::upper_bound(there.begin(), there.end(), facts->count); unlisted != there.end())
             throw PieceNotListed(FileNamePart(set.NameOf(*unlisted)), FileNamePart(CheckFileName(set.basePath)));
-        if (set.last < facts->count) throw IncompletePieceSet(FileNamePart(set.NameOf(set.last + 1)));
+        if (set.last < facts->count) throw PieceMissing(set, set.last + 1);
     } else if (there.back() > set.last) {
-        throw IncompletePieceSet(FileNamePart(set.NameOf(set.last + 1)));
+        throw PieceMissing(set, set.last + 1);
     }
 }
 
@@ -97,6 +106,9 @@ CheckedSet CheckPieceSet(const std::string& basePath, const FileFacts& target, c
     if (there.empty()) return set;
     FindRun(set, there, facts);
     CheckTarget(basePath, target);
+    // With no join to go on from, the first piece is missing; a folder in its place is told.
+    if (set.first > 1 && target.kind == FileKind::Missing && LookUpFile(set.NameOf(1)).kind == FileKind::Folder)
+        throw PieceIsFolder(FileNamePart(set.NameOf(1)));
 
     SecondNames secondNames;
     secondNames.Take(target, basePath);

@@ -84,7 +84,8 @@ private:
         fullPath_ = ExpandLongFileName(piecePath_);
         basePath_ = BaseOfPiece(fullPath_);
         receiver_.OnCombineStart(basePath_);
-        if (basePath_.empty()) throw NotAPiece(FileNamePart(fullPath_));
+        // A path that ends in a folder has no name of its own: it is named as given.
+        if (basePath_.empty()) throw NotAPiece(FileNamePart(fullPath_).empty() ? piecePath_ : FileNamePart(fullPath_));
         lock_.emplace(basePath_);
 
         facts_ = ReadCheckFile(basePath_);
@@ -92,7 +93,10 @@ private:
         found_ = LookUpFile(basePath_);
         outputPath_ = JoinPartName(basePath_);
         outputFound_ = LookUpFile(outputPath_);
-        set_ = CheckPieceSet(basePath_, found_, facts_, PieceLook::ByName);
+        // With nothing under the base path, a join stopped in its part file is the one to go on
+        // from, so that a folder under a joined piece's name is not taken for a missing first piece.
+        const bool partOnly = found_.kind == FileKind::Missing && outputFound_.kind == FileKind::Regular;
+        set_ = CheckPieceSet(basePath_, partOnly ? outputFound_ : found_, facts_, PieceLook::ByName);
         if (outputFound_.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(outputPath_));
         if (outputFound_.kind != FileKind::Missing && outputFound_.kind != FileKind::Regular)
             throw NotARegularFile(FileNamePart(outputPath_));
@@ -162,7 +166,8 @@ private:
     bool ContinueOutput()
     {
         const JoinedStart start = FindJoinedStart(output_, outputPath_, set_, facts_);
-        if (!receiver_.OnContinueJoin(outputPath_, start.joined, set_.count) || !ReplaceAgreed()) return false;
+        if (!receiver_.OnContinueJoin(outputPath_, start.joined, set_.count, facts_.has_value()) || !ReplaceAgreed())
+            return false;
         joined_ = start.length;
         // The bytes still to come are never more open to others than in their pieces.
         if (!set_.Empty()) LimitPermissions(output_, LookUpFile(set_.NameOf(set_.first)).permissions);

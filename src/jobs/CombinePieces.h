@@ -21,13 +21,17 @@ public:
         (void)basePath;
         return false;
     }
-    // Whether to go on with a join that stopped: the file under the base path holds pieces 1
-    // to joined of count already, and the rest are still pieces. The default leaves it.
-    virtual bool OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count)
+    // Whether to go on with a join that stopped: the file at outputPath (the join's part file,
+    // or the base path for a join that an earlier version stopped) holds pieces 1 to joined of
+    // count already, and the rest are still pieces. Proven when a check file shows it; without
+    // one, only the file's length and the start of the next piece tell, and only a person should
+    // answer. The default leaves it.
+    virtual bool OnContinueJoin(const std::string& outputPath, std::int32_t joined, std::int32_t count, bool proven)
     {
-        (void)basePath;
+        (void)outputPath;
         (void)joined;
         (void)count;
+        (void)proven;
         return false;
     }
     // The pieces of the whole set, and the bytes that this run joins: those of the pieces from

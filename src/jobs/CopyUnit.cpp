@@ -12,8 +12,9 @@ constexpr std::int64_t CloneStep = 64 * 1024 * 1024;
 // the copy goes on to clone the next one meanwhile and the disk reads both at once: the system
 // starts reading a range this size whole as soon as it is cloned. A longer range is read back
 // here a block at a time, each block hashed on the thread while the next is read, as a thread
-// that read and hashed it in turn would leave the disk idle while it hashed.
-constexpr std::int64_t HandOverRange = 4 * 1024 * 1024;
+// that read and hashed it in turn would leave the disk idle while it hashed. 4 MiB, set in
+// src/CMakeLists.txt.
+constexpr std::int64_t HandOverRange = TESSELO_HAND_OVER_RANGE;
 
 std::size_t BlockOf(std::int64_t left)
 {

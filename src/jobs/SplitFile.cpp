@@ -44,6 +44,24 @@ void RemovePieces(const std::string& sourcePath, std::int32_t count)
     RemoveFile(CheckFileName(sourcePath));
 }
 
+// A file under the check file's name is replaced only when it is a check file of the set, as a
+// split writes it, finished or not: anything else is someone else's, and refused before anything
+// is asked.
+void RefuseForeignCheckFile(const std::string& sourcePath)
+{
+    const std::string name = CheckFileName(sourcePath);
+    const FileKind kind = LookUpFile(name).kind;
+    if (kind == FileKind::Missing) return;
+    if (kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
+    if (kind != FileKind::Regular) throw NotARegularFile(FileNamePart(name));
+    try {
+        ReadCheckFile(sourcePath);
+    } catch (const Exception& failure) {
+        if (failure.Kind() != FailureKind::CheckFileUnreadable) throw;
+        throw NotACheckFile(FileNamePart(name), FileNamePart(sourcePath));
+    }
+}
+
 // Removes an earlier set of the source's name whole (every piece of it, the check file), once
 // the receiver says so; false when it keeps it.
 bool ReplaceEarlierSet(const std::string& sourcePath, const std::vector<std::int32_t>& earlier, SplitReceiver& receiver)
@@ -90,6 +108,7 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
         (!NameFitsSystem(MakePieceName(sourcePath, facts.count)) || !NameFitsSystem(CheckFileName(sourcePath))))
         throw PieceNamesTooLong(FileNamePart(sourcePath));
     if (facts.count == 0) return true;
+    RefuseForeignCheckFile(sourcePath);
     if (const std::vector<std::int32_t> earlier = PieceOrdinalsThere(sourcePath); !earlier.empty()) {
         // Closed meanwhile: on Windows a name of an open file stays until it is closed, and an
         // earlier piece may be a second name of the source. Opened again, it must be the same.

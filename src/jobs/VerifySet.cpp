@@ -114,6 +114,9 @@ std::string SetVerdict::Summary() const
 SetVerdict VerifySet(const std::string& path, VerifyReceiver& receiver)
 {
     const std::string basePath = SetOfName(ExpandLongFileName(path));
+    // A path that ends in its folder ("report.doc/", "/") names no file of any set: told by the
+    // path as given, since a set of a blank name means nothing to the user.
+    if (FileNamePart(basePath).empty()) throw NotAPiece(path);
     const std::optional<CheckFacts> facts = ReadCheckFile(basePath);
     if (!facts) throw NoCheckFile(FileNamePart(CheckFileName(basePath)), FileNamePart(basePath));
     if (!facts->Finished()) throw SplitUnfinished(FileNamePart(basePath));

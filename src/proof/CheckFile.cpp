@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -30,6 +31,40 @@ constexpr std::size_t MaxFactDigits = 18;
 bool StartsWith(const std::string& text, const std::string& start)
 {
     return text.compare(0, start.size(), start) == 0;
+}
+
+// A piece's line as sha256sum writes it: a name with a line feed or a backslash has each spelt
+// as an escape ("\n", "\\"), and a backslash before the digest says that it is.
+std::string DigestLine(const Sha256Digest& digest, const std::string& name)
+{
+    if (name.find_first_of("\n\\") == std::string::npos) return HexOf(digest) + "  " + name + "\n";
+    std::string line = "\\" + HexOf(digest) + "  ";
+    for (const char c : name) {
+        if (c == '\n') line += "\\n";
+        else if (c == '\\') line += "\\\\";
+        else line += c;
+    }
+    return line + "\n";
+}
+
+// The name an escaped line spells, as sha256sum reads it (which also writes a carriage return
+// as "\r"); nothing for an escape that it does not know.
+std::optional<std::string> Unescaped(const std::string& text)
+{
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            name += text[i];
+            continue;
+        }
+        if (++i == text.size()) return std::nullopt;
+        const char c = text[i];
+        if (c == 'n') name += '\n';
+        else if (c == 'r') name += '\r';
+        else if (c == '\\') name += '\\';
+        else return std::nullopt;
+    }
+    return name;
 }
 
 // Reads the check file of one set line by line and takes in what it says.
@@ -57,7 +92,7 @@ public:
         } else if (line.empty() || line[0] == '#') {
             // A comment of someone else's, or an empty line: nothing to take.
         } else {
-            TakeDigest(line);
+            TakeDigest(std::move(line));
         }
     }
 
@@ -82,10 +117,12 @@ private:
         return number;
     }
 
-    // "<64 hex digits> <space or *><piece name>", as sha256sum writes it in text or binary mode;
-    // the pieces in order, each once.
-    void TakeDigest(const std::string& line)
+    // "<64 hex digits> <space or *><piece name>", as sha256sum writes it in text or binary mode,
+    // escaped or not; the pieces in order, each once.
+    void TakeDigest(std::string line)
     {
+        const bool escaped = line[0] == '\\';
+        if (escaped) line.erase(0, 1);
         if (line.size() < DigestDigits + 3 || line[DigestDigits] != ' ' ||
             (line[DigestDigits + 1] != ' ' && line[DigestDigits + 1] != '*'))
             Refuse();
@@ -96,7 +133,9 @@ private:
             digest[i / 2] = static_cast<std::uint8_t>(high * 16 + low);
         }
         const auto next = static_cast<std::int32_t>(facts_.digests.size()) + 1;
-        if (next > facts_.count || OrdinalOf(line.substr(DigestDigits + 2)) != next) Refuse();
+        std::optional<std::string> name = line.substr(DigestDigits + 2);
+        if (escaped) name = Unescaped(*name);
+        if (!name || next > facts_.count || OrdinalOf(*name) != next) Refuse();
         // Room for every digest at once, as growing would hold the old and the new room at a
         // time; never more than the lines the file can hold, whatever count it claims.
         if (facts_.digests.empty())
@@ -132,27 +171,46 @@ std::string CheckFileName(const std::string& basePath)
     return basePath + CheckFileExtension;
 }
 
-std::string CheckFileTemporaryName(const std::string& basePath)
+namespace {
+
+// Creates the file the check file is written to before it is put in place, under a name that no
+// file had (temporary tells which).
+BlockFile CreateCheckFileTemporary(const std::string& basePath, Permissions permissions, std::string& temporary)
 {
-    // No longer than the check file's own name, so that whenever that fits, this fits.
-    return basePath + ".split.new";
+    // Names no longer than the check file's own, so that whenever that fits, these fit: the
+    // first one while it is free, then random ones. A file already under a name (a leftover of
+    // a split that was killed, someone else's in a shared folder) is never opened.
+    constexpr int Tries = 64;
+    constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const std::string first = basePath + ".split.new";
+    temporary = first;
+    BlockFile file = CreateNew(temporary, permissions);
+    std::random_device seed;
+    std::mt19937 random(seed());
+    std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
+    for (int tries = 0; !file.IsOpen(); ++tries) {
+        if (tries == Tries) throw FileInUse(FileNamePart(first));
+        temporary = basePath + ".split.n";
+        for (int i = 0; i < 5; ++i) temporary += Letters[letter(random)];
+        file = CreateNew(temporary, permissions);
+    }
+    return file;
 }
+
+}  // namespace
 
 void WriteCheckFile(const std::string& basePath, const CheckFacts& facts, Permissions permissions)
 {
     const std::string name = CheckFileName(basePath);
-    const std::string temporary = CheckFileTemporaryName(basePath);
-    bool created = false;
-    BlockFile file = OpenOrCreate(temporary, Sharing::Exclusive, created, permissions);
+    std::string temporary;
+    BlockFile file = CreateCheckFileTemporary(basePath, permissions, temporary);
     try {
-        if (!created) LimitPermissions(file, permissions);
-        CutFile(file, 0);
         std::string text = Heading + std::to_string(CheckFileVersion) + "\n" + LengthKey +
                            std::to_string(facts.length) + "\n" + PieceLengthKey + std::to_string(facts.pieceLength) +
                            "\n" + CountKey + std::to_string(facts.count) + "\n";
         for (std::size_t k = 0; k < facts.digests.size(); ++k) {
-            text += HexOf(facts.digests[k]) + "  " +
-                    FileNamePart(MakePieceName(basePath, static_cast<std::int32_t>(k + 1))) + "\n";
+            text += DigestLine(facts.digests[k],
+                               FileNamePart(MakePieceName(basePath, static_cast<std::int32_t>(k + 1))));
             if (text.size() >= BufferSize) {
                 WriteWhole(file, text.data(), text.size());
                 text.clear();
@@ -175,6 +233,7 @@ std::optional<CheckFacts> ReadCheckFile(const std::string& basePath)
     const FileFacts found = LookUpFile(name);
     if (found.kind == FileKind::Missing) return std::nullopt;
     CheckFileReader reader(basePath, name, found.length);
+    if (found.kind == FileKind::Link) throw LinkNotFollowed(FileNamePart(name));
     if (found.kind != FileKind::Regular) reader.Refuse();
 
     BlockFile file = OpenExisting(name);

@@ -32,12 +32,10 @@ struct CheckFacts {
 // The name of the check file of the set under basePath.
 std::string CheckFileName(const std::string& basePath);
 
-// The name it is written under before it is put in place.
-std::string CheckFileTemporaryName(const std::string& basePath);
-
 // Puts the check file of the set under basePath in place whole, or leaves the one there as it
-// was: written under a temporary name, flushed, then renamed. It is made with the permissions
-// given (those of the split's source), never more.
+// was: written under a name that this call creates (no file already there is ever opened),
+// flushed, then renamed. It is made with the permissions given (those of the split's source),
+// never more.
 void WriteCheckFile(const std::string& basePath, const CheckFacts& facts, Permissions permissions);
 
 // The check file of the set under basePath; nothing when there is none. Raises a failure that

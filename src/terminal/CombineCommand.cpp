@@ -32,10 +32,12 @@ public:
         return questions_.Ask(ReplaceJoinedQuestion(basePath, " "));
     }
 
-    bool OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count) override
+    // A start that no check file proves is for a person to judge: -y does not answer it.
+    bool OnContinueJoin(const std::string& outputPath, std::int32_t joined, std::int32_t count, bool proven) override
     {
         progress_.Clear();
-        return questions_.Ask(ContinueJoinQuestion(FileNamePart(basePath), joined, count));
+        const std::string question = ContinueJoinQuestion(FileNamePart(outputPath), joined, count, proven);
+        return proven ? questions_.Ask(question) : questions_.AskPerson(question);
     }
 
     void OnPieceCount(std::int32_t count, std::int64_t bytes) override
@@ -95,7 +97,7 @@ int RunCombine(const CommandOptions& options)
         result = CombinePieces(options.file, combine);
     } catch (const Exception& failure) {
         // A join that began leaves the rest to be joined later.
-        if (!failure.LeavesJoinToContinue()) throw;
+        if (!TellsHowToContinue(failure)) throw;
         combine.EndProgress();
         ShowMessage(failure.Message());
         ShowMessage(HowToContinue);

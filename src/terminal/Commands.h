@@ -33,6 +33,9 @@ constexpr int ExitForSignal(int signal)
     return 128 + signal;
 }
 
+// Tells a wrong command line, with where to read the right one; returns ExitUsage.
+int UsageError(const std::string& message);
+
 // Each returns the exit code; a failure is raised, as the core raises it.
 int RunSplit(const CommandOptions& options);
 int RunCombine(const CommandOptions& options);

@@ -53,8 +53,7 @@ std::string ReadLine(int fd, bool& ended)
 {
     sigset_t stops, others;
     sigemptyset(&stops);
-    sigaddset(&stops, SIGINT);
-    sigaddset(&stops, SIGTERM);
+    for (const int signal : StopSignals) sigaddset(&stops, signal);
     sigprocmask(SIG_BLOCK, &stops, &others);
     std::string line;
     char c = 0;
@@ -78,9 +77,19 @@ std::string ReadLine(int fd, bool& ended)
 bool Questions::Ask(const std::string& question) const
 {
     if (answerYes_) return true;
+    return AskOnTerminal(question, " No terminal to answer on: run again with -y to answer yes");
+}
+
+bool Questions::AskPerson(const std::string& question) const
+{
+    return AskOnTerminal(question, " No terminal to answer on: run again at a terminal to answer it");
+}
+
+bool Questions::AskOnTerminal(const std::string& question, const std::string& withoutTerminal)
+{
     const Terminal terminal;
     if (terminal.in < 0) {
-        ShowMessage(question + " No terminal to answer on: run again with -y to answer yes");
+        ShowMessage(question + withoutTerminal);
         return false;
     }
     WriteAll(terminal.out, MessagePrefix + question + " [y/N] ");

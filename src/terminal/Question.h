@@ -12,7 +12,13 @@ public:
     // signal, and no terminal to ask on are all a no; without a terminal the user is told how
     // to answer yes beforehand.
     bool Ask(const std::string& question) const;
+    // As Ask, but never answered beforehand: only a person at the terminal can answer yes, and
+    // without a terminal it is a no.
+    bool AskPerson(const std::string& question) const;
 
 private:
+    // The question on the terminal; without one, it is told with withoutTerminal after it.
+    static bool AskOnTerminal(const std::string& question, const std::string& withoutTerminal);
+
     bool answerYes_;
 };

@@ -49,7 +49,12 @@ int RunSplit(const CommandOptions& options)
 {
     std::string sizeText;
     if (options.size) {
-        sizeText = PieceSizeText(*options.size);
+        // A size that no split can cut is a wrong command line, whatever the file.
+        try {
+            sizeText = PieceSizeText(*options.size);
+        } catch (const Exception& failure) {
+            return UsageError(failure.Message());
+        }
     } else {
         sizeText = LoadMaxSize();
         if (sizeText.empty()) {

@@ -20,8 +20,7 @@ void CatchStopSignals()
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a question waiting for its answer gives up when the user presses Ctrl+C.
     action.sa_flags = 0;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int signal : StopSignals) sigaction(signal, &action, nullptr);
 }
 
 int StopSignal()

@@ -38,16 +38,19 @@ constexpr const char* HelpText =
     "                   of 1000), as in 1440, 100M, 1.44MB, 1.5G; rounded down to whole K.\n"
     "                   Without it, the size the dialog used last\n"
     "  -y, --yes        answer yes to every question (replace a file or an earlier set of\n"
-    "                   pieces, continue a join)\n"
-    "  -q, --quiet      draw no progress line\n"
+    "                   pieces, continue a join) but one: whether to continue a join that\n"
+    "                   no check file proves, which only a person at the terminal answers\n"
+    "  -q, --quiet      draw no progress line; verify prints only the pieces not OK and,\n"
+    "                   when there are any, the summary\n"
     "      --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
     "Questions are asked on the terminal; without one, and without -y, a question is answered\n"
-    "no. Ctrl+C stops a job as the dialog's Stop does: a split removes its pieces, a join keeps\n"
-    "what it joined and is continued by combining again.\n"
-    "Exit status: 0 done, 1 a failure or a question answered no, 2 a wrong command line,\n"
-    "3 joined, but pieces could not be deleted, 130 or 143 stopped by SIGINT or SIGTERM.\n";
+    "no. Ctrl+C, SIGTERM, SIGHUP and SIGPIPE stop a job as the dialog's Stop does: a split\n"
+    "removes its pieces, a join keeps what it joined and is continued by combining again.\n"
+    "Exit status: 0 done, 1 a failure or a question answered no, 2 a wrong command line\n"
+    "(a wrong -s SIZE too), 3 joined, but pieces could not be deleted, 128 and the signal's\n"
+    "number when stopped by a signal (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 141 SIGPIPE).\n";
 
 constexpr const char* TryHelp = "Try 'tesselo --help' for more information.\n";
 
@@ -55,13 +58,6 @@ void ShowHelp()
 {
     std::fputs(UsageLines, stdout);
     std::fputs(HelpText, stdout);
-}
-
-int UsageError(const std::string& message)
-{
-    ShowMessage(message);
-    std::fputs(TryHelp, stderr);
-    return ExitUsage;
 }
 
 // The options of the command: each takes those that mean something for it.
@@ -110,7 +106,8 @@ int RunCommand(const CommandSyntax& syntax, int argc, char* argv[])
             std::string(syntax.shortOptions).find(static_cast<char>(option)) == std::string::npos)
             return UsageError(std::string("unknown option ") + argv[optind - 1]);
     }
-    if (optind >= argc) return UsageError(std::string(syntax.name) + ": no file named");
+    // An empty word names no file either.
+    if (optind >= argc || argv[optind][0] == '\0') return UsageError(std::string(syntax.name) + ": no file named");
     if (optind + 1 < argc) return UsageError(std::string(syntax.name) + ": one file only, not " + argv[optind + 1]);
     options.file = argv[optind];
 
@@ -129,6 +126,13 @@ int RunCommand(const CommandSyntax& syntax, int argc, char* argv[])
 }
 
 }  // namespace
+
+int UsageError(const std::string& message)
+{
+    ShowMessage(message);
+    std::fputs(TryHelp, stderr);
+    return ExitUsage;
+}
 
 bool IsTerminalCommand(const std::string& word)
 {

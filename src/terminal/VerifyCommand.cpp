@@ -1,5 +1,6 @@
 // tesselo verify PIECE|CHECKFILE|FILE: each piece of the set held against its check file, one
-// line per piece in the manner of sha256sum -c, and a summary; no file is changed.
+// line per piece in the manner of sha256sum -c, and a summary; with -q, as sha256sum --quiet,
+// only the pieces not OK and the summary of a set that is not whole. No file is changed.
 #include "Commands.h"
 
 #include "Messages.h"
@@ -14,7 +15,10 @@ namespace {
 
 class TerminalVerify : public VerifyReceiver {
 public:
-    explicit TerminalVerify(const CommandOptions& options) : progress_(!options.quiet && StandardErrorIsTerminal()) {}
+    explicit TerminalVerify(const CommandOptions& options)
+        : quiet_(options.quiet), progress_(!options.quiet && StandardErrorIsTerminal())
+    {
+    }
 
     void OnVerifyStart(const std::string&, std::int32_t, std::int64_t bytes) override { total_ = bytes; }
 
@@ -27,6 +31,8 @@ public:
     void OnPieceVerdict(const std::string& piece, PieceVerdict verdict, const std::string& reason) override
     {
         progress_.Clear();
+        // Quiet, as sha256sum --quiet is: only what is wrong.
+        if (quiet_ && verdict == PieceVerdict::Ok) return;
         std::printf("%s: %s\n", FileNamePart(piece).c_str(), VerdictWord(verdict));
         std::fflush(stdout);
         if (verdict == PieceVerdict::Unreadable) ShowMessage(reason);
@@ -35,6 +41,7 @@ public:
     void EndProgress() { progress_.Clear(); }
 
 private:
+    bool quiet_;
     ProgressLine progress_;
     std::int64_t total_ = 0;
 };
@@ -46,10 +53,16 @@ int RunVerify(const CommandOptions& options)
     TerminalVerify verify(options);
     const SetVerdict verdict = VerifySet(options.file, verify);
     verify.EndProgress();
-    if (verdict.stopped) {
+    // A signal that came after the last piece's check still ends the run: its lines may be lost
+    // (a pipe whose reader is gone).
+    if (verdict.stopped || StopSignal() != 0) {
         ShowMessage(VerifyStoppedLine);
         return ExitForSignal(StopSignal());
     }
+    if (verdict.Whole()) {
+        if (!options.quiet) std::printf("%s\n", verdict.Summary().c_str());
+        return ExitSuccess;
+    }
     std::printf("%s\n", verdict.Summary().c_str());
-    return verdict.Whole() ? ExitSuccess : ExitFailure;
+    return ExitFailure;
 }

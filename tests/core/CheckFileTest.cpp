@@ -12,9 +12,11 @@
 #include "SplitSet.h"
 #include "TestFiles.h"
 
+#include <algorithm>
 #include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 
@@ -193,5 +195,113 @@ TEST(CheckFile, DamagedPieceStopsTheJoin)
         WriteWholeFile(set.Piece(c.damaged), good);
         Recorder again;
         ExpectJoinedWhole(set, again);
+    }
+}
+
+// The check file is written under a name the split creates: a file already under the first
+// name it tries (a user's own, a second name of a file elsewhere) is neither opened nor
+// replaced, and the set comes out whole beside it.
+TEST(CheckFile, WrittenUnderANameOfItsOwn)
+{
+    const struct {
+        const char* what;
+        std::function<void(const TempFolder& folder)> plant;
+    } cases[] = {
+        {"a user's file", [](const TempFolder& folder) { WriteWholeFile(folder / "data.bin.split.new", "mine\n"); }},
+        {"a second name of a file elsewhere",
+         [](const TempFolder& folder) {
+             MakeFolder(folder / "elsewhere");
+             WriteWholeFile(folder / "elsewhere/victim.txt", "victim\n");
+             MakeHardLink(folder / "elsewhere/victim.txt", folder / "data.bin.split.new");
+         }},
+        {"a folder", [](const TempFolder& folder) { MakeFolder(folder / "data.bin.split.new"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string source = PatternBytes(SourceLength, 5);
+        WriteWholeFile(folder / "data.bin", source);
+        c.plant(folder);
+        std::map<std::string, std::string> expected = FolderSnapshot(folder.Path());
+        Answering no(false);
+        ASSERT_TRUE(SplitFile(folder / "data.bin", "1", no));
+        EXPECT_TRUE(no.asked.empty());
+        const std::map<std::string, std::string> after = FolderSnapshot(folder.Path());
+        for (const auto& [name, contents] : expected) EXPECT_EQ(after.at(name), contents) << name;
+        std::vector<std::string> names = FileNames(folder.Path());
+        const std::vector<std::string> made = {"data.bin.001.split", "data.bin.002.split", "data.bin.003.split",
+                                               "data.bin.split.sha256"};
+        for (const std::string& name : made) EXPECT_EQ(std::count(names.begin(), names.end(), name), 1) << name;
+        EXPECT_EQ(names.size(), expected.size() + made.size());
+        EXPECT_NE(ReadWholeFile(folder / "data.bin.split.sha256").find("  data.bin.003.split\n"), std::string::npos);
+        RemoveFile(folder / "data.bin");
+        Recorder recorder;
+        CombinePieces(folder / "data.bin.001.split", recorder);
+        EXPECT_EQ(ReadWholeFile(folder / "data.bin"), source);
+    }
+}
+
+// A file under the check file's name is replaced only when it is a check file of the set the
+// split replaces; anything else is refused before a question is asked or a file touched.
+TEST(CheckFile, ForeignCheckFileRefused)
+{
+    const std::string name = "data.bin.split.sha256";
+    const struct {
+        const char* what;
+        bool earlierSet;
+        std::function<void(const std::string& checkFile)> plant;
+        Exception expected;
+    } cases[] = {
+        {"a user's notes, no pieces", false, [](const std::string& checkFile) { WriteWholeFile(checkFile, "notes\n"); },
+         NotACheckFile(name, "data.bin")},
+        {"a user's notes beside an earlier set", true,
+         [](const std::string& checkFile) { WriteWholeFile(checkFile, "notes\n"); }, NotACheckFile(name, "data.bin")},
+        {"sha256sum's lines alone", true,
+         [](const std::string& checkFile) {
+             WriteWholeFile(checkFile, std::string(64, '0') + "  data.bin.001.split\n");
+         },
+         NotACheckFile(name, "data.bin")},
+        {"a folder", false, [](const std::string& checkFile) { MakeFolder(checkFile); }, NotARegularFile(name)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        WriteWholeFile(folder / "data.bin", PatternBytes(SourceLength, 5));
+        if (c.earlierSet) {
+            for (const char* piece : {"data.bin.001.split", "data.bin.002.split"})
+                WriteWholeFile(folder / piece, "old");
+        }
+        c.plant(folder / name);
+        const std::map<std::string, std::string> before = FolderSnapshot(folder.Path());
+        Answering yes(true);
+        ExpectFailure(c.expected, [&] { SplitFile(folder / "data.bin", "1", yes); });
+        EXPECT_TRUE(yes.asked.empty());
+        EXPECT_EQ(FolderSnapshot(folder.Path()), before);
+    }
+}
+
+// A check file of the set, finished or left unfinished by a split that was killed, is the
+// split's own: it is replaced, with the pieces beside it after the question.
+TEST(CheckFile, OwnCheckFileReplaced)
+{
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished" : "unfinished");
+        SplitSet set;
+        const std::string source = set.source;
+        std::string text = ReadWholeFile(set.CheckFile());
+        if (!finished) text = text.substr(0, text.find("# pieces 3\n") + 11);
+        WriteWholeFile(set.CheckFile(), text);
+        if (!finished) {
+            for (const std::int32_t ordinal : {1, 2, 3}) RemoveFile(set.Piece(ordinal));
+        }
+        WriteWholeFile(set.base, source + "more");
+        Answering yes(true);
+        ASSERT_TRUE(SplitFile(set.base, "1", yes));
+        EXPECT_EQ(yes.asked, finished ? std::vector<std::string>{"data.bin.001.split to data.bin.003.split"}
+                                      : std::vector<std::string>{});
+        EXPECT_NE(ReadWholeFile(set.CheckFile()).find("# length 2564\n"), std::string::npos);
+        EXPECT_EQ(FileNames(set.folder.Path()),
+                  (std::vector<std::string>{"data.bin", "data.bin.001.split", "data.bin.002.split",
+                                            "data.bin.003.split", "data.bin.split.sha256"}));
     }
 }

@@ -34,7 +34,14 @@ TEST(CheckPieceSet, RefusesABrokenSet)
              MakeFolder(MakePieceName(base, 3));
              WriteWholeFile(MakePieceName(base, 4), "four");
          },
-         IncompletePieceSet("data.003.split")},
+         PieceIsFolder("data.003.split")},
+        {"a folder for the first piece, no join to go on from",
+         {0, 10, 10},
+         [](const std::string& base) {
+             RemoveFile(base);
+             MakeFolder(MakePieceName(base, 1));
+         },
+         PieceIsFolder("data.001.split")},
         {"a short middle piece", {10, 9, 10}, nullptr, PieceShorter("data.002.split", "data.001.split")},
         {"an empty piece",
          {10, 10, 10},
@@ -84,6 +91,12 @@ TEST(CheckPieceSet, RefusesASetUnlikeItsCheckFile)
          IncompletePieceSet("data.bin.003.split")},
         {"a middle piece missing", [](const SplitSet& set) { RemoveFile(set.Piece(2)); },
          IncompletePieceSet("data.bin.002.split")},
+        {"a folder for the last piece",
+         [](const SplitSet& set) {
+             RemoveFile(set.Piece(3));
+             MakeFolder(set.Piece(3));
+         },
+         PieceIsFolder("data.bin.003.split")},
         {"a piece it does not list", [](const SplitSet& set) { WriteWholeFile(set.Piece(4), "more"); },
          PieceNotListed("data.bin.004.split", "data.bin.split.sha256")},
         {"a shorter last piece", [](const SplitSet& set) { WriteWholeFile(set.Piece(3), std::string(511, 'x')); },

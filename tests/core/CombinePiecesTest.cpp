@@ -79,6 +79,11 @@ TEST(CombinePieces, NoPieceIsAFailureNamingTheFile)
         if (std::string(c.given) == "report.doc.001.SPLIT") WriteWholeFile(folder / c.given, "a piece in name only");
         ExpectRefusedUntouched(folder.Path(), folder / c.given, c.expected);
     }
+    // A path that names a folder has no name of its own: it is named as given, never left blank.
+    TempFolder folder;
+    const std::string given = folder / "report.doc/";
+    MakeFolder(folder / "report.doc");
+    ExpectRefusedUntouched(folder.Path(), given, NotAPiece(given));
 }
 
 // An existing file is replaced only when the user says Yes.
@@ -391,7 +396,7 @@ TEST(CombinePieces, ReplacedFileStaysWholeUntilTheEnd)
     recorder.stop = false;
     recorder.events.clear();
     EXPECT_EQ(CombinePieces(MakePieceName(base, 2), recorder), CombineResult::Done);
-    EXPECT_EQ(recorder.events[1], "continue " + JoinPartName(base) + " 1 of 3");
+    EXPECT_EQ(recorder.events[1], "continue " + JoinPartName(base) + " 1 of 3 unproven");
     EXPECT_EQ(recorder.events[2], "replace " + base);
     EXPECT_EQ(ReadWholeFile(base), joined);
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"data"});
@@ -405,4 +410,31 @@ TEST(CombinePieces, ReplacedFileStaysWholeUntilTheEnd)
     EXPECT_EQ(ReadWholeFile(base), joined);
     EXPECT_EQ(ReadWholeFile(JoinPartName(base)), again.substr(0, 2 * CopyBlockSize));
     EXPECT_EQ(ReadWholeFile(MakePieceName(base, 2)), again.substr(2 * CopyBlockSize));
+}
+
+// A folder under the name of a piece the stopped join already holds keeps no join from going
+// on, in its part file as under the final name; with no join there, it is named as the first
+// piece, with every file as it was.
+TEST(CombinePieces, FolderUnderAJoinedPieceNameIsNoMissingPiece)
+{
+    for (const bool inPartFile : {true, false}) {
+        SCOPED_TRACE(inPartFile ? "in its part file" : "under the final name");
+        TempFolder folder;
+        const std::string base = folder / "data";
+        const std::string joined = MakePieces(base, {100, 100, 50});
+        WriteWholeFile(inPartFile ? JoinPartName(base) : base, joined.substr(0, 100));
+        RemoveFile(MakePieceName(base, 1));
+        MakeFolder(MakePieceName(base, 1));
+        Recorder recorder;
+        recorder.continueJoin = true;
+        EXPECT_EQ(CombinePieces(MakePieceName(base, 2), recorder), CombineResult::Done);
+        EXPECT_EQ(ReadWholeFile(base), joined);
+        EXPECT_EQ(FileNames(folder.Path()), (std::vector<std::string>{"data", "data.001.split"}));
+    }
+    TempFolder folder;
+    const std::string base = folder / "data";
+    MakePieces(base, {100, 100, 50});
+    RemoveFile(MakePieceName(base, 1));
+    MakeFolder(MakePieceName(base, 1));
+    ExpectRefusedUntouched(folder.Path(), MakePieceName(base, 2), PieceIsFolder("data.001.split"));
 }

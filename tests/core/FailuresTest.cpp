@@ -89,7 +89,8 @@ TEST(Failures, EachFactoryItsKindAndText)
         {FileInUse("data"), FailureKind::FileInUse,
          "data is in use: it is being split or joined already, or another program holds it"},
         {PieceDamaged("data.002.split"), FailureKind::PieceDamaged,
-         "data.002.split is damaged: its contents are not those it had when the file was split"},
+         "data.002.split is damaged: its contents are not those it had when the file was split. Get a good copy of "
+         "data.002.split, then combine again"},
         {PieceNotListed("data.004.split", "data.split.sha256"), FailureKind::PieceNotListed,
          "data.004.split is not one of the pieces that data.split.sha256 lists"},
         {PieceLengthChanged("data.003.split"), FailureKind::PieceLengthChanged,
@@ -108,6 +109,8 @@ TEST(Failures, EachFactoryItsKindAndText)
          "report.doc is not a piece: the name of a piece ends in a number and .split, as in report.doc.001.split"},
         {PieceNotThere("report.doc.001.split"), FailureKind::PieceNotThere,
          "report.doc.001.split is not there, nor any other piece of its set"},
+        {PieceIsFolder("data.003.split"), FailureKind::PieceIsFolder,
+         "data.003.split is a folder, not a piece: move the folder away and put the piece in its place"},
         {PiecesKept("data", {{"data.002.split", "Operation not permitted"}}), FailureKind::PiecesKept,
          "data is joined, but pieces of it could not be deleted; delete them yourself:\n"
          "data.002.split: Operation not permitted"},
@@ -117,6 +120,9 @@ TEST(Failures, EachFactoryItsKindAndText)
         {PieceNamesTooLong("report.doc"), FailureKind::PieceNamesTooLong,
          "The pieces of report.doc would have names too long to be opened: move the file to a folder with a "
          "shorter path, or give it a shorter name"},
+        {NotACheckFile("report.doc.split.sha256", "report.doc"), FailureKind::NotACheckFile,
+         "report.doc.split.sha256 is not a check file of report.doc, and a split would replace it: move or rename "
+         "it, then split again"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.failure.Kind(), c.kind) << c.message;

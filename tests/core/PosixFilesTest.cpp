@@ -110,6 +110,11 @@ TEST(PosixFiles, CombineRefusesFifosAndLinks)
              MakeSymlink(folders.elsewhere.Path(), MakePieceName(base, 2));
          },
          LinkNotFollowed("data.002.split")},
+        {"the check file a link",
+         [](const Folders& folders, const std::string& base) {
+             MakeSymlink(folders.elsewhere / "private", base + ".split.sha256");
+         },
+         LinkNotFollowed("data.split.sha256")},
         {"the output a link to another's file",
          [](const Folders& folders, const std::string& base) {
              RemoveFile(base);

@@ -86,7 +86,12 @@ TEST(SplitFile, EarlierSetReplacedWholeOnYes)
         WriteWholeFile(source, bytes);
         WriteWholeFile(MakePieceName(source, 2), std::string(9000, 'z'));
         WriteWholeFile(MakePieceName(source, 5), "old five");
-        WriteWholeFile(CheckFileName(source), "an older check file");
+        CheckFacts older;
+        older.length = 5000;
+        older.pieceLength = 1024;
+        older.count = 5;
+        WriteCheckFile(source, older, OwnerOnly);
+        const std::string olderCheckFile = ReadWholeFile(CheckFileName(source));
         const auto before = FolderContents(folder.Path());
         Answering receiver(yes);
         EXPECT_EQ(SplitFile(source, "1", receiver), yes);
@@ -99,7 +104,7 @@ TEST(SplitFile, EarlierSetReplacedWholeOnYes)
         EXPECT_EQ(Joined(source), bytes);
         EXPECT_EQ(ReadWholeFile(source), bytes);
         EXPECT_FALSE(FileExists(MakePieceName(source, 5)));
-        EXPECT_NE(ReadWholeFile(CheckFileName(source)), "an older check file");
+        EXPECT_NE(ReadWholeFile(CheckFileName(source)), olderCheckFile);
     }
 }
 

@@ -43,7 +43,9 @@ TEST(StoppedJoin, FinishedOnlyAfterYes)
             const auto before = FolderContents(set.folder.Path());
             Recorder recorder;
             recorder.continueJoin = yes;
-            const std::string question = "continue " + set.base + " " + std::to_string(c.joined) + " of 3";
+            // Without a check file the start is only as long as the pieces, not proven to be them.
+            const std::string question = "continue " + set.base + " " + std::to_string(c.joined) + " of 3" +
+                                         (c.withCheckFile ? "" : " unproven");
             if (!yes) {
                 EXPECT_EQ(CombinePieces(set.Piece(3), recorder), CombineResult::Declined);
                 EXPECT_EQ(FolderContents(set.folder.Path()), before);

@@ -480,14 +480,12 @@ TEST(CombineDialog, DamagedPieceStopsTheJoin)
     WriteWholeFile(PieceName(base, 2), bad);
     const std::string checkFile = ReadWholeFile(base + ".split.sha256");
 
-    const RunResult damaged = RunTesselo(
-        {"/Combine", base + ".003.split"}, {[&] {
-            QDialog* dialog = TheDialog("Combine");
-            EXPECT_EQ(
-                StateOf(dialog).label,
-                QString::fromStdString("Combining : " + base + "\nFailed.\nCombine any remaining piece to continue."));
-            PressKey(dialog, Qt::Key_Return);
-        }});
+    const RunResult damaged = RunTesselo({"/Combine", base + ".003.split"}, {[&] {
+                                             QDialog* dialog = TheDialog("Combine");
+                                             EXPECT_EQ(StateOf(dialog).label,
+                                                       QString::fromStdString("Combining : " + base + "\nFailed."));
+                                             PressKey(dialog, Qt::Key_Return);
+                                         }});
     EXPECT_EQ(damaged.exitCode, 0);
     ASSERT_EQ(damaged.boxes.size(), 1u);
     EXPECT_EQ(damaged.boxes[0].text, BoxText(PieceDamaged("data.002.split").Message()));
@@ -508,32 +506,40 @@ TEST(CombineDialog, DamagedPieceStopsTheJoin)
         [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Yes)); });
     EXPECT_EQ(finished.exitCode, 0);
     ASSERT_EQ(finished.boxes.size(), 1u);
-    EXPECT_EQ(finished.boxes[0].text, "data.split.part holds pieces 1 to 1 of 3. Continue the join with the rest?");
+    EXPECT_EQ(finished.boxes[0].text, "data.split.part holds piece 1 of 3. Continue the join with the rest?");
     EXPECT_EQ(finished.boxes[0].icon, QMessageBox::Question);
     EXPECT_EQ(finished.boxes[0].defaultButton, QMessageBox::No);
     EXPECT_EQ(FolderContents(files.Path()), (std::map<std::string, std::string>{{"data", bytes}}));
 }
 
 // No to the question of continuing a stopped join ends the run with every file as it was: a
-// join stopped in its part file, or by an earlier version under the final name.
+// join stopped in its part file, or by an earlier version under the final name. No is the
+// default, most of all where no check file proves what the file holds.
 TEST(CombineDialog, StoppedJoinIsLeftOnNo)
 {
-    for (const char* output : {"data.split.part", "data"}) {
-        SCOPED_TRACE(output);
-        const TempFolder files;
-        const std::string base = files / "data";
-        const std::string bytes = SplitAndSend(base, 3000);
-        WriteWholeFile(files / output, bytes.substr(0, 2048 + 100));
-        for (int ordinal : {1, 2}) std::remove(PieceName(base, ordinal).c_str());
-        const std::map<std::string, std::string> before = FolderContents(files.Path());
+    for (const char* output : {"data.split.part", "data"})
+        for (const bool withCheckFile : {true, false}) {
+            SCOPED_TRACE(std::string(output) + (withCheckFile ? ", with a check file" : ", without a check file"));
+            const TempFolder files;
+            const std::string base = files / "data";
+            const std::string bytes = SplitAndSend(base, 3000);
+            WriteWholeFile(files / output, bytes.substr(0, 2048 + 100));
+            for (int ordinal : {1, 2}) std::remove(PieceName(base, ordinal).c_str());
+            if (!withCheckFile) std::remove((base + ".split.sha256").c_str());
+            const std::map<std::string, std::string> before = FolderContents(files.Path());
 
-        const RunResult run = RunTesselo({"/Combine", base + ".003.split"}, {});
-        EXPECT_EQ(run.exitCode, 0);
-        EXPECT_TRUE(run.endedByItself);
-        ASSERT_EQ(run.boxes.size(), 1u);
-        EXPECT_EQ(run.boxes[0].text, QString(output) + " holds pieces 1 to 2 of 3. Continue the join with the rest?");
-        EXPECT_EQ(FolderContents(files.Path()), before);
-    }
+            const RunResult run = RunTesselo({"/Combine", base + ".003.split"}, {});
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_TRUE(run.endedByItself);
+            ASSERT_EQ(run.boxes.size(), 1u);
+            EXPECT_EQ(run.boxes[0].text,
+                      QString(output) + (withCheckFile ? " holds pieces 1 to 2 of 3. Continue the join with the rest?"
+                                                       : " is as long as pieces 1 to 2 of 3, but without a check file "
+                                                         "it cannot be proven to hold them. Continue the join with "
+                                                         "the rest?"));
+            EXPECT_EQ(run.boxes[0].defaultButton, QMessageBox::No);
+            EXPECT_EQ(FolderContents(files.Path()), before);
+        }
 }
 
 // A piece that cannot be deleted once joined leaves the join complete, and the user is told

@@ -90,6 +90,8 @@ void PrintTo(FailureKind kind, std::ostream* out)
         KIND(PiecesKept);
         KIND(NameNotCarried);
         KIND(PieceNamesTooLong);
+        KIND(NoCheckFile);
+        KIND(PieceIsFolder);
     }
 #undef KIND
     *out << "FailureKind " << static_cast<int>(kind);

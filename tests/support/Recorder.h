@@ -15,9 +15,11 @@ public:
         events.push_back("replace " + basePath);
         return replace;
     }
-    bool OnContinueJoin(const std::string& basePath, std::int32_t joined, std::int32_t count) override
+    // "continue OUTPUT 2 of 5", and " unproven" after it where no check file proves the start.
+    bool OnContinueJoin(const std::string& outputPath, std::int32_t joined, std::int32_t count, bool proven) override
     {
-        events.push_back("continue " + basePath + " " + std::to_string(joined) + " of " + std::to_string(count));
+        events.push_back("continue " + outputPath + " " + std::to_string(joined) + " of " + std::to_string(count) +
+                         (proven ? "" : " unproven"));
         return continueJoin;
     }
     void OnPieceCount(std::int32_t count, std::int64_t bytes) override

@@ -1,4 +1,5 @@
 """split and combine from a script: pipes, no display, exit codes and messages."""
+import hashlib
 import os
 import subprocess
 import unittest
@@ -60,6 +61,12 @@ class Commands(TerminalCase):
             (["combine", "-s", "1", "a.bin.001.split"], "tesselo: unknown option -s.\n"),
             (["combine", "--size=1", "a.bin.001.split"], "tesselo: unknown option --size=1.\n"),
             (["split", "--frobnicate", "a.bin"], "tesselo: unknown option --frobnicate.\n"),
+            (["split", "-s", "0", "a.bin"], "tesselo: '0' is not a valid piece size: enter 1 to 2097151 K.\n"),
+            (["split", "-s", "12a", "a.bin"], "tesselo: '12a' is not a valid integer value.\n"),
+            (["split", "-s", "4GiB", "a.bin"], "tesselo: '4GiB' is not a valid piece size: enter 1 to 2097151 K.\n"),
+            (["split", "-s", "1", ""], "tesselo: split: no file named.\n"),
+            (["combine", ""], "tesselo: combine: no file named.\n"),
+            (["verify", ""], "tesselo: verify: no file named.\n"),
         ]:
             with self.subTest(args=args):
                 run = self.run_piped(*args)
@@ -70,17 +77,6 @@ class Commands(TerminalCase):
 
     def test_failures_end_with_1_and_say_what_the_box_says(self):
         self.write("a.bin", pattern_bytes(3000, 1))
-        for args, message in [
-            (["split", "-s", "0", "a.bin"], "tesselo: '0' is not a valid piece size: enter 1 to 2097151 K.\n"),
-            (["split", "-s", "12a", "a.bin"], "tesselo: '12a' is not a valid integer value.\n"),
-            (["split", "-s", "4GiB", "a.bin"], "tesselo: '4GiB' is not a valid piece size: enter 1 to 2097151 K.\n"),
-        ]:
-            with self.subTest(args=args):
-                before = self.contents()
-                run = self.run_piped(*args)
-                self.assertEqual((run.code, run.out, run.err), (1, "", message))
-                self.assertEqual(self.contents(), before)
-
         run = self.run_piped("split", "-s", "1", "missing.bin")
         self.assertEqual(run.code, 1)
         self.assertTrue(run.err.startswith("tesselo: ") and "missing.bin" in run.err, run.err)
@@ -95,7 +91,7 @@ class Commands(TerminalCase):
         self.assertTrue(run.err.startswith("tesselo: "), run.err)
         self.assertEqual(self.contents(), before)
 
-    def test_a_damaged_piece_stops_the_join_and_says_how_to_go_on(self):
+    def test_a_damaged_piece_stops_the_join_and_names_the_piece_to_get_again(self):
         source = pattern_bytes(5000, 9)
         self.write("a.bin", source)
         self.assertEqual(self.run_piped("split", "-s", "1", "a.bin").code, 0)
@@ -104,16 +100,25 @@ class Commands(TerminalCase):
         piece[10] ^= 0x40
         self.write("a.bin.003.split", bytes(piece))
         before = self.contents()
+        damaged = ("tesselo: a.bin.003.split is damaged: its contents are not those it had when the file was split. "
+                   "Get a good copy of a.bin.003.split, then combine again.\n")
         run = self.run_piped("combine", "a.bin.001.split")
-        self.assertEqual((run.code, run.out), (1, ""))
-        self.assertEqual(run.err, "tesselo: a.bin.003.split is damaged: its contents are not those it had when the "
-                         "file was split.\ntesselo: Combine any remaining piece to continue.\n")
+        self.assertEqual((run.code, run.out, run.err), (1, "", damaged))
         self.assertEqual(self.read("a.bin.split.part"), source[:2048])
         after = self.contents()
         self.assertNotIn("a.bin", after)
         for name in ("a.bin.003.split", "a.bin.004.split", "a.bin.005.split", "a.bin.split.sha256"):
             self.assertEqual(after[name], before[name], name)
         self.assertNotIn("a.bin.001.split", after)
+        # Until the piece is replaced, combining again fails the same way and changes nothing.
+        after = self.contents()
+        run = self.run_piped("combine", "-y", "a.bin.004.split")
+        self.assertEqual((run.code, run.out, run.err), (1, "", damaged))
+        self.assertEqual(self.contents(), after)
+        self.write("a.bin.003.split", source[2048:3072])
+        run = self.run_piped("combine", "-y", "a.bin.004.split")
+        self.assertEqual((run.code, run.out, run.err), (0, "", ""))
+        self.assertEqual(self.contents(), {"a.bin": hashlib.sha256(source).hexdigest()})
 
     def test_a_join_whose_pieces_stay_says_which_and_ends_with_3(self):
         source = pattern_bytes(5000, 4)

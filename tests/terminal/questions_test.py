@@ -43,6 +43,53 @@ class Questions(TerminalCase):
         question = "a.bin holds pieces 1 to 2 of 6. Continue the join with the rest?"
         self.check_question(self.stopped_join_of_an_earlier_version, question, "a.bin.004.split")
 
+    def test_continue_a_join_that_no_check_file_proves_only_when_a_person_says_so(self):
+        """Without a check file, a file as long as the first pieces may be any file: -y does not
+        answer for the user, only a person at the terminal does, and No is the default. So for a
+        join in its part file and for one an earlier version stopped under the final name."""
+        for output in ("a.bin.split.part", "a.bin"):
+            question = ("%s is as long as pieces 1 to 2 of 6, but without a check file it cannot be proven to hold "
+                        "them. Continue the join with the rest?" % output)
+            for how, options, answer in (("y", (), b"y\n"), ("Enter", (), b"\n"), ("-y, then y", ("-y",), b"y\n"),
+                                         ("-y, then n", ("-y",), b"n\n"), ("-y, no terminal", ("-y",), None)):
+                with self.subTest(output=output, how=how):
+                    for name in os.listdir(self.work):
+                        os.remove(self.path(name))
+                    self.stopped_join(output)
+                    os.remove(self.path("a.bin.split.sha256"))
+                    before = self.contents()
+                    if answer is None:
+                        run = self.run_piped("combine", *options, "a.bin.004.split")
+                        self.assertEqual((run.code, run.out), (1, ""))
+                        self.assertEqual(run.err, "tesselo: " + question +
+                                         " No terminal to answer on: run again at a terminal to answer it.\n")
+                        self.assertEqual(self.contents(), before)
+                        continue
+                    run = self.run_in_pty("combine", *options, "a.bin.004.split", answers=[answer])
+                    self.assertIn("tesselo: " + question + " [y/N] ", run.output)
+                    if answer == b"y\n":
+                        self.assertEqual(run.code, 0, run.output)
+                        self.assertEqual(self.contents(), {"a.bin": self.digest(SOURCE)})
+                    else:
+                        self.assertEqual(run.code, 1, run.output)
+                        self.assertEqual(self.contents(), before)
+
+    def test_a_file_that_does_not_end_in_the_start_of_the_next_piece_is_refused_unasked(self):
+        for output in ("a.bin.split.part", "a.bin"):
+            with self.subTest(output=output):
+                for name in os.listdir(self.work):
+                    os.remove(self.path(name))
+                self.stopped_join(output)
+                os.remove(self.path("a.bin.split.sha256"))
+                self.write(output, SOURCE[:4096] + b"junk")
+                before = self.contents()
+                run = self.run_in_pty("combine", "-y", "a.bin.004.split", answers=[b"y\n"])
+                self.assertEqual(run.code, 1, run.output)
+                self.assertNotIn("[y/N]", run.output)
+                self.assertIn("tesselo: The set is incomplete: a.bin.001.split to a.bin.002.split are missing, and %s "
+                              "does not hold them." % output, run.output)
+                self.assertEqual(self.contents(), before)
+
     def test_replace_an_earlier_set_in_a_split(self):
         question = "a.bin.001.split to a.bin.006.split already exist. Replace them with the new pieces?"
         self.check_question(self.split_set, question, "a.bin", command=("split", "-s", "1"),

@@ -1,5 +1,6 @@
-"""SIGINT and SIGTERM in the middle of a split and of a join stop the job as the dialog's Stop
-does, end with 130 and 143, and the join is then continued. The process is held (SIGSTOP) at a
+"""Every signal that ends a run (SIGINT, SIGTERM, SIGHUP, SIGPIPE) in the middle of a split and
+of a join stops the job as the dialog's Stop does, ends with 128 and its number, and the join is
+then continued. The process is held (SIGSTOP) at a
 point where the job is surely under way, given the signal, and let go."""
 import hashlib
 import os
@@ -10,6 +11,7 @@ import unittest
 from terminal import MiB, TerminalCase, big_file
 
 PIECES = 150
+STOPS = ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129), (signal.SIGPIPE, 141))
 
 
 class Signals(TerminalCase):
@@ -42,7 +44,7 @@ class Signals(TerminalCase):
         return process.returncode, out.decode(), err.decode()
 
     def test_a_split_stopped_midway_removes_its_pieces(self):
-        for signal_number, code in ((signal.SIGINT, 130), (signal.SIGTERM, 143)):
+        for signal_number, code in STOPS:
             with self.subTest(signal=signal_number):
                 before = self.contents()
                 process = self.start("split", "-s", "1M", "big.bin")
@@ -54,38 +56,43 @@ class Signals(TerminalCase):
                 self.assertEqual(self.contents(), before)
 
     def test_a_join_stopped_midway_keeps_whole_pieces_and_is_continued(self):
-        self.assertEqual(self.run_piped("split", "-s", "1M", "big.bin").code, 0)
-        os.remove(self.path("big.bin"))
-        pieces = {name: digest for name, digest in self.contents().items()}
+        # A join removes its pieces in batches of up to 64 MiB: a set is stopped twice at most,
+        # then continued to its end, and split again for the next two signals.
+        for stops in (STOPS[:2], STOPS[2:]):
+            self.assertEqual(self.run_piped("split", "-s", "1M", "big.bin").code, 0)
+            os.remove(self.path("big.bin"))
+            pieces = {name: digest for name, digest in self.contents().items()}
+            for signal_number, code in stops:
+                with self.subTest(signal=signal_number):
+                    self.stop_join(signal_number, code, pieces)
 
-        for round, (signal_number, code) in enumerate(((signal.SIGINT, 130), (signal.SIGTERM, 143))):
-            remaining = sorted(n for n in os.listdir(self.work) if n.endswith(".split"))
-            first = int(remaining[0].split(".")[-2])
-            process = self.start("combine", "-y", remaining[0])
-            self.stop_midway(process, lambda: not os.path.exists(self.piece(first + 2)), signal_number)
-            self.assertTrue(os.path.exists(self.piece(PIECES)), "the join was over before the signal")
-            returned, out, err = self.release(process, signal_number)
-            self.assertEqual((returned, out), (code, ""))
+            run = self.run_piped("combine", "-y", "big.bin.%03d.split" % PIECES)
+            self.assertEqual((run.code, run.out, run.err), (0, "", ""))
+            self.assertEqual(self.read("big.bin"), self.source)
+            self.assertEqual(list(self.contents()), ["big.bin"])
 
-            # The part file holds whole pieces, nothing is under the final name, the rest are
-            # there as they were.
-            left = sorted(n for n in os.listdir(self.work) if n.endswith(".split"))
-            next_piece = int(left[0].split(".")[-2])
-            self.assertGreater(next_piece, first + 2)
-            self.assertEqual(left, ["big.bin.%03d.split" % n for n in range(next_piece, PIECES + 1)])
-            self.assertEqual(err, "tesselo: Stopped. Pieces %d to %d remain. Combine any remaining piece to "
-                             "continue.\n" % (next_piece, PIECES))
-            self.assertFalse(os.path.exists(self.path("big.bin")))
-            self.assertEqual(self.read("big.bin.split.part"), self.source[:(next_piece - 1) * MiB])
-            now = self.contents()
-            for name in left:
-                self.assertEqual(now[name], pieces[name], name)
+    def stop_join(self, signal_number, code, pieces):
+        remaining = sorted(n for n in os.listdir(self.work) if n.endswith(".split"))
+        first = int(remaining[0].split(".")[-2])
+        process = self.start("combine", "-y", remaining[0])
+        self.stop_midway(process, lambda: not os.path.exists(self.piece(first + 2)), signal_number)
+        self.assertTrue(os.path.exists(self.piece(PIECES)), "the join was over before the signal")
+        returned, out, err = self.release(process, signal_number)
+        self.assertEqual((returned, out), (code, ""))
 
-        run = self.run_piped("combine", "-y", "big.bin.%03d.split" % PIECES)
-        self.assertEqual((run.code, run.out, run.err), (0, "", ""))
-        self.assertEqual(self.read("big.bin"), self.source)
-        self.assertEqual(list(self.contents()), ["big.bin"])
-
+        # The part file holds whole pieces, nothing is under the final name, the rest are there
+        # as they were.
+        left = sorted(n for n in os.listdir(self.work) if n.endswith(".split"))
+        next_piece = int(left[0].split(".")[-2])
+        self.assertGreater(next_piece, first + 2)
+        self.assertEqual(left, ["big.bin.%03d.split" % n for n in range(next_piece, PIECES + 1)])
+        self.assertEqual(err, "tesselo: Stopped. Pieces %d to %d remain. Combine any remaining piece to "
+                         "continue.\n" % (next_piece, PIECES))
+        self.assertFalse(os.path.exists(self.path("big.bin")))
+        self.assertEqual(self.read("big.bin.split.part"), self.source[:(next_piece - 1) * MiB])
+        now = self.contents()
+        for name in left:
+            self.assertEqual(now[name], pieces[name], name)
 
 if __name__ == "__main__":
     unittest.main()

@@ -20,10 +20,15 @@ class Verify(TerminalCase):
         self.assertEqual(self.run_piped("split", "-s", "1", "r.doc").code, 0)
 
     def verify(self, name, code, verdicts, summary):
+        """Checks the lines of verify, and of verify -q: as sha256sum --quiet, only the pieces not OK,
+        and the summary only of a set that is not whole."""
         before = self.contents()
         run = self.run_piped("verify", name)
         expected = "".join("%s: %s\n" % pair for pair in verdicts) + summary + "\n"
         self.assertEqual((run.code, run.out, run.err), (code, expected, ""))
+        quiet = self.run_piped("verify", "-q", name)
+        expected = "".join("%s: %s\n" % pair for pair in verdicts if pair[1] != "OK") + (summary + "\n" if code else "")
+        self.assertEqual((quiet.code, quiet.out, quiet.err), (code, expected, ""))
         self.assertEqual(self.contents(), before)
 
     def test_an_intact_set_from_a_piece_or_the_check_file_as_sha256sum_sees_it(self):
@@ -80,6 +85,33 @@ class Verify(TerminalCase):
         self.assertEqual((run.code, run.out, run.err), (1, "", "tesselo: clip.mkv.split.sha256 is not there: the set "
                                                                "of clip.mkv has no check file to verify it against.\n"))
 
+    def test_a_name_that_ends_in_its_folder_is_named_as_given(self):
+        before = self.contents()
+        for name in ("r.doc/", "/"):
+            with self.subTest(name=name):
+                run = self.run_piped("verify", name)
+                self.assertEqual((run.code, run.out, run.err),
+                                 (1, "", "tesselo: %s is not a piece: the name of a piece ends in a number and "
+                                         ".split, as in report.doc.001.split.\n" % name))
+        self.assertEqual(self.contents(), before)
+
+    def test_a_pipe_whose_reader_is_gone_stops_the_verify_as_sigpipe(self):
+        self.write("s.bin", b"one piece")
+        self.assertEqual(self.run_piped("split", "-s", "1", "s.bin").code, 0)
+        before = self.contents()
+        for name in ("r.doc.001.split", "s.bin.001.split"):
+            with self.subTest(name=name):
+                reader, writer = os.pipe()
+                os.close(reader)
+                try:
+                    process = subprocess.Popen([PROGRAM, "verify", name], stdin=subprocess.DEVNULL, stdout=writer,
+                                               stderr=subprocess.PIPE, cwd=self.work, env=environment(self.config))
+                finally:
+                    os.close(writer)
+                _, err = process.communicate(timeout=60)
+                self.assertEqual((process.returncode, err.decode()), (141, "tesselo: Stopped.\n"))
+        self.assertEqual(self.contents(), before)
+
     def test_a_piece_that_cannot_be_read_is_unreadable(self):
         before = self.contents()
         os.chmod(self.path("r.doc.003.split"), 0)
@@ -109,10 +141,17 @@ class Verify(TerminalCase):
              "tesselo: The split of r.doc did not finish: split it again.\n"),
             (b"\x00\x01binary\xff\n", "tesselo: r.doc.split.sha256 cannot be read as the check file of these "
                                        "pieces: remove it to join them without checking.\n"),
+            ("elsewhere.sha256", "tesselo: r.doc.split.sha256 is a link: it is not followed, so that no file "
+                                 "elsewhere is read or written.\n"),
         ]
         for text, message in cases:
             with self.subTest(message=message):
-                if text is not None:
+                if isinstance(text, str):
+                    # A link to a true check file of the set is still only a link.
+                    self.write(text, check)
+                    os.remove(self.path("r.doc.split.sha256"))
+                    os.symlink(text, self.path("r.doc.split.sha256"))
+                elif text is not None:
                     self.write("r.doc.split.sha256", text)
                 before = self.contents()
                 run = self.run_piped("verify", "r.doc.001.split")

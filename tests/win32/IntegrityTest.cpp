@@ -92,8 +92,7 @@ TEST(Integrity, CheckFileDamageAndContinuing)
         Answer(run, FailureBoxText(PieceDamaged("report.doc.002.split").Message()), IDOK);
         HWND dialog = run.WaitForDialog("Combine");
         ASSERT_TRUE(dialog);
-        EXPECT_EQ(Text(DialogItem(dialog, CombineRows::lblCombine)),
-                  "Combining : " + source + "\r\nFailed.\r\nCombine any remaining piece to continue.");
+        EXPECT_EQ(Text(DialogItem(dialog, CombineRows::lblCombine)), "Combining : " + source + "\r\nFailed.");
         Click(DialogItem(dialog, CombineRows::cmdOK));
         ASSERT_TRUE(run.WaitForExit());
     }
@@ -108,7 +107,7 @@ TEST(Integrity, CheckFileDamageAndContinuing)
     WriteWholeFile(piece2, good);
     {
         TesseloRun run("/Combine " + Quoted(piece3));
-        Answer(run, "report.doc.split.part holds pieces 1 to 1 of 3. Continue the join with the rest?", IDYES);
+        Answer(run, "report.doc.split.part holds piece 1 of 3. Continue the join with the rest?", IDYES);
         HWND dialog = run.WaitForDialog("Combine");
         ASSERT_TRUE(dialog);
         ASSERT_TRUE(WaitUntil([&] {
