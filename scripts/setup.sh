@@ -12,7 +12,7 @@ export DEBIAN_FRONTEND=noninteractive
 
 linux_packages=(
     build-essential cmake ninja-build pkg-config python3 librsvg2-bin
-    qt6-base-dev qt6-base-dev-tools libgl-dev libssl-dev libgtest-dev libbenchmark-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libssl-dev zlib1g-dev libgtest-dev libbenchmark-dev
 )
 # What the Linux program's tests run: windows in an X server, the desktop files' checks, the
 # file managers' menus, a full disk and a power cut, cloning file systems, the order of a
@@ -20,10 +20,11 @@ linux_packages=(
 linux_test_packages=(
     xvfb xdotool xauth x11-utils desktop-file-utils xdg-utils lintian caja-actions python3-nautilus
     e2fsprogs btrfs-progs xfsprogs util-linux coreutils procps file strace bash-completion clang-tidy
+    par2
 )
 # The Windows program and its setup program (NSIS), Wine to run them, and the benchmark's tools.
 other_packages=(
-    g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools
+    g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev
     wine wine64 wine32:i386 fonts-wine nsis
     imagemagick hyperfine time
 )

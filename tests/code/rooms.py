@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The core's rooms include one way: failures/ <- files/ <- names/ <- proof/ <- jobs/. A room
+"""The core's rooms include one way: failures/ <- files/ <- names/ <- proof/ <- recovery/ <- jobs/. A room
 includes its own headers and those of the rooms before it, never one after it, and the core
 includes nothing of the settings, the windows, the terminal or Qt.
     rooms.py SOURCE_FOLDER"""
@@ -7,7 +7,7 @@ import pathlib
 import re
 import sys
 
-CORE = ["failures", "files", "names", "proof", "jobs"]
+CORE = ["failures", "files", "names", "proof", "recovery", "jobs"]
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^">]+)[">]', re.M)
 
 

@@ -1,13 +1,14 @@
-// SHA-256 from Windows' own cryptography (CNG, bcrypt.dll), which every Windows since Vista has.
-#include "proof/Sha256.h"
+// Digests from Windows' own cryptography (CNG, bcrypt.dll), which every Windows since Vista has.
+#include "proof/MessageDigest.h"
 
 #include <windows.h>
 #include <bcrypt.h>
 #include <new>
 
-struct Sha256::State {
+struct MessageDigest::State {
     BCRYPT_ALG_HANDLE algorithm = nullptr;
     BCRYPT_HASH_HANDLE hash = nullptr;
+    ULONG length = 0;
     ~State()
     {
         if (hash) BCryptDestroyHash(hash);
@@ -19,28 +20,29 @@ struct Sha256::State {
     }
 };
 
-Sha256::Sha256() : state_(std::make_unique<State>())
+MessageDigest::MessageDigest(DigestAlgorithm algorithm) : state_(std::make_unique<State>())
 {
-    if (BCryptOpenAlgorithmProvider(&state_->algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) < 0)
+    const bool sha256 = algorithm == DigestAlgorithm::Sha256;
+    if (BCryptOpenAlgorithmProvider(&state_->algorithm, sha256 ? BCRYPT_SHA256_ALGORITHM : BCRYPT_MD5_ALGORITHM,
+                                    nullptr, 0) < 0)
         throw std::bad_alloc();
+    state_->length = sha256 ? 32 : 16;
     state_->Start();
 }
 
-Sha256::~Sha256() = default;
+MessageDigest::~MessageDigest() = default;
 
-void Sha256::Add(const void* bytes, std::size_t count)
+void MessageDigest::Add(const void* bytes, std::size_t count)
 {
     // The bytes are only read; the call takes them through a pointer that is not const.
     if (count != 0)
         BCryptHashData(state_->hash, static_cast<PUCHAR>(const_cast<void*>(bytes)), static_cast<ULONG>(count), 0);
 }
 
-Sha256Digest Sha256::Finish()
+void MessageDigest::Finish(std::uint8_t* digest)
 {
-    Sha256Digest digest{};
-    BCryptFinishHash(state_->hash, digest.data(), static_cast<ULONG>(digest.size()), 0);
+    BCryptFinishHash(state_->hash, digest, state_->length, 0);
     BCryptDestroyHash(state_->hash);
     state_->hash = nullptr;
     state_->Start();
-    return digest;
 }

@@ -1,0 +1,85 @@
+#include "recovery/Galois16.h"
+#include "recovery/RegionMultiply.h"
+#include "recovery/SliceConstants.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <set>
+#include <vector>
+
+namespace {
+
+// The field's product worked out bit by bit: a carry-less product reduced by 0x1100B.
+Galois16::Value SlowProduct(std::uint32_t a, std::uint32_t b)
+{
+    std::uint32_t product = 0;
+    for (int bit = 0; bit < 16; ++bit)
+        if (b & (1u << bit)) product ^= a << bit;
+    for (int bit = 31; bit >= 16; --bit)
+        if (product & (1u << bit)) product ^= 0x1100Bu << (bit - 16);
+    return static_cast<Galois16::Value>(product);
+}
+
+}  // namespace
+
+// Products, quotients and powers agree with the product worked out bit by bit.
+TEST(RecoveryArithmetic, FieldOperations)
+{
+    std::mt19937 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const auto a = static_cast<Galois16::Value>(random());
+        const auto b = static_cast<Galois16::Value>(random());
+        ASSERT_EQ(Galois16::Multiply(a, b), SlowProduct(a, b)) << a << " " << b;
+        if (b != 0) {
+            ASSERT_EQ(Galois16::Multiply(Galois16::Divide(a, b), b), a) << a << " " << b;
+        }
+    }
+    Galois16::Value power = 1;
+    for (std::uint32_t exponent = 0; exponent < 100; ++exponent) {
+        ASSERT_EQ(Galois16::Power(3, exponent), power);
+        power = SlowProduct(power, 3);
+    }
+    EXPECT_EQ(Galois16::Power(0, 0), 1);
+    EXPECT_EQ(Galois16::Power(0, 5), 0);
+    // 2 generates the field: its order is 65535 and no proper divisor of it.
+    EXPECT_EQ(Galois16::PowerOfTwo(65535), 1);
+    for (const std::uint32_t prime : {3u, 5u, 17u, 257u}) EXPECT_NE(Galois16::PowerOfTwo(65535 / prime), 1);
+}
+
+// The constants are the powers of 2 whose exponents 3, 5, 17 and 257 do not divide, 32,768 of
+// them, all different.
+TEST(RecoveryArithmetic, InputSliceConstants)
+{
+    const auto constants = InputSliceConstants(MostInputSlices);
+    ASSERT_EQ(constants.size(), MostInputSlices);
+    EXPECT_EQ(std::set<Galois16::Value>(constants.begin(), constants.end()).size(), constants.size());
+    const std::uint32_t firstExponents[] = {1, 2, 4, 7, 8, 11, 13, 14, 16, 19, 22, 23, 26, 28, 29, 31, 32, 37};
+    for (std::size_t i = 0; i < std::size(firstExponents); ++i) {
+        Galois16::Value expected = 1;
+        for (std::uint32_t n = 0; n < firstExponents[i]; ++n) expected = SlowProduct(expected, 2);
+        EXPECT_EQ(constants[i], expected) << i;
+    }
+}
+
+// A region multiplied and added word by word, at every length and misalignment the callers use.
+TEST(RecoveryArithmetic, RegionMultiplyAccumulate)
+{
+    std::mt19937 random(11);
+    for (const std::size_t bytes : {0u, 2u, 30u, 64u, 4098u, 65536u}) {
+        for (const Galois16::Value factor : {0, 1, 2, 0x8000, 0xFFFF, 0x1234}) {
+            std::vector<std::uint8_t> in(bytes + 1), out(bytes + 1);
+            for (auto& byte : in) byte = static_cast<std::uint8_t>(random());
+            for (auto& byte : out) byte = static_cast<std::uint8_t>(random());
+            const std::vector<std::uint8_t> before = out;
+            // One byte in, so that neither region is aligned.
+            MultiplyAccumulate(factor, in.data() + 1, out.data() + 1, bytes);
+            EXPECT_EQ(out[0], before[0]);
+            for (std::size_t i = 1; i + 1 < bytes + 1; i += 2) {
+                const auto word = static_cast<Galois16::Value>(in[i] | in[i + 1] << 8);
+                const auto was = static_cast<Galois16::Value>(before[i] | before[i + 1] << 8);
+                const auto now = static_cast<Galois16::Value>(out[i] | out[i + 1] << 8);
+                ASSERT_EQ(now, was ^ SlowProduct(factor, word)) << bytes << " " << factor << " " << i;
+            }
+        }
+    }
+}
