@@ -1,6 +1,7 @@
 // One run per set at a time: a split and a combine of one base name, or two splits of it,
-// exclude each other. The lock is a hidden file beside the set, named after its base name, held
-// by the run for its whole length and removed as it ends.
+// exclude each other. Each run's lock is a hidden file of its own beside the set, named after its
+// base name and created anew under a name no one can foresee, held by the run for its whole
+// length and removed as it ends.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,5 @@ private:
     std::intptr_t handle_;
 };
 
-// ".tesselo." and the base name, in the set's folder: the lock file's name on Windows, and the
-// start of the names of the runs' lock files on POSIX systems.
+// ".tesselo." and the base name, in the set's folder: the start of the names of the runs' lock files.
 std::string SetLockName(const std::string& basePath);

@@ -413,9 +413,14 @@ TEST(CombineDialogRun, OtherRunFindsOutputHeld)
     // file it joins into.
     std::map<std::string, std::string> held = before;
     held["data.split.part"] = "<held>";
-    // The asking run's lock on the set, held as long as it runs.
-    held[".tesselo.data"] = "<held>";
-    EXPECT_EQ(Changes(held, FolderContents(folder.Path())), "") << "the refused run changed a file";
+    // The asking run's lock on the set, a file of its own held as long as it runs.
+    std::map<std::string, std::string> now = FolderContents(folder.Path());
+    const auto lock = std::find_if(now.begin(), now.end(), [](const auto& entry) {
+        return entry.first.rfind(".tesselo.data.", 0) == 0 && entry.first.size() == 20 && entry.second == "<held>";
+    });
+    ASSERT_NE(lock, now.end()) << "the asking run holds no lock file";
+    now.erase(lock);
+    EXPECT_EQ(Changes(held, now), "") << "the refused run changed a file";
 
     Click(GetDlgItem(question, IDYES));
     HWND joining = runs[asker]->WaitForDialog(CombineCaption);
