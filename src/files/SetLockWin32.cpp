@@ -69,7 +69,8 @@ std::string LockPrefix(const std::string& basePath)
     const std::size_t room = std::min(LongestName, LongestPath - std::min(folderLength, LongestPath));
     if (prefix.size() + RandomLength > room) {
         // Not even the base's first character fits: the pieces' names would not either.
-        if (room < RandomLength + std::wstring_view(L".tesselo.x.").size()) throw PieceNamesTooLong(FileNamePart(basePath));
+        if (room < RandomLength + std::wstring_view(L".tesselo.x.").size())
+            throw PieceNamesTooLong(FileNamePart(basePath));
         prefix.resize(room - RandomLength);
         // Never half of a character that takes two units.
         if (IS_HIGH_SURROGATE(prefix.back())) prefix.back() = L'_';
