@@ -89,6 +89,12 @@ TEST(RecoveryArithmetic, RegionMultiplyAccumulate)
 // every length around its vectors' steps (32 and 64 bytes) and every misalignment of either
 // region, then against the portable version over a large region with many factors. A version
 // this processor lacks is skipped, not passed.
+// The version's name in the tests' names and messages.
+void PrintTo(RegionKernel kernel, std::ostream* out)
+{
+    *out << NameOf(kernel);
+}
+
 class RegionKernelTest : public testing::TestWithParam<RegionKernel> {
 protected:
     void SetUp() override
