@@ -5,6 +5,8 @@
 #include "recovery/Galois16.h"
 #include "recovery/RegionKernels.h"
 
+#include "RegionManyOutputs.h"
+
 extern "C" {
 #include <gf_complete.h>
 }
@@ -68,6 +70,58 @@ std::vector<double> MedianSpeeds(const std::vector<std::pair<std::string, Multip
         medians.push_back(runs[2]);
     }
     return medians;
+}
+
+// One input of 64 KiB into count outputs: the candidate with several outputs against one AVX2
+// call per output, with the same factors, in turns, five rounds of about seconds / 5 each;
+// prints a table row, or stops when the two give other bytes.
+bool CompareManyOutputs(const Region& in, std::size_t count, double seconds)
+{
+    using Clock = std::chrono::steady_clock;
+    const std::size_t bytes = 64 * 1024 + 30;
+    std::mt19937 random(9);
+    std::vector<Region> many, single;
+    std::vector<std::uint8_t*> manyOuts, singleOuts;
+    for (std::size_t o = 0; o < count; ++o) {
+        many.emplace_back(bytes);
+        single.emplace_back(bytes);
+    }
+    for (std::size_t o = 0; o < count; ++o) {
+        manyOuts.push_back(many[o].data);
+        singleOuts.push_back(single[o].data);
+    }
+    std::vector<Galois16::Value> factors(count);
+    for (auto& factor : factors) factor = static_cast<Galois16::Value>(random() | 1);
+    const auto run = [&](bool together) {
+        if (together) return MultiplyAccumulateManyAvx2(factors.data(), in.data, manyOuts.data(), count, bytes);
+        for (std::size_t o = 0; o < count; ++o) MultiplyAccumulateAvx2(factors[o], in.data, singleOuts[o], bytes);
+    };
+    // Once each from zeros: the same bytes, or no figures.
+    run(true);
+    run(false);
+    for (std::size_t o = 0; o < count; ++o) {
+        if (!std::equal(many[o].data, many[o].data + bytes, single[o].data)) {
+            std::fprintf(stderr, "several outputs at once give other bytes than one call each\n");
+            return false;
+        }
+    }
+    std::vector<double> speeds[2];
+    for (int round = 0; round < 5; ++round) {
+        for (const bool together : {true, false}) {
+            std::size_t done = 0;
+            const auto start = Clock::now();
+            std::chrono::duration<double> took{};
+            while (took.count() < seconds / 5) {
+                run(together);
+                done += bytes * count;
+                took = Clock::now() - start;
+            }
+            speeds[together ? 0 : 1].push_back(static_cast<double>(done) / took.count() / 1e6);
+        }
+    }
+    for (auto& runs : speeds) std::sort(runs.begin(), runs.end());
+    std::printf("| %zu | %.0f | %.0f | %.2f |\n", count, speeds[0][2], speeds[1][2], speeds[0][2] / speeds[1][2]);
+    return true;
 }
 
 }  // namespace
@@ -135,5 +189,11 @@ int main(int argc, char** argv)
     for (std::size_t c = 0; c < contenders.size(); ++c)
         std::printf("| %s | %.0f | %.0f |\n", contenders[c].first.c_str(), largeSpeeds[c], smallSpeeds[c]);
     gf_free(&field, 0);
+
+    if (!KernelRuns(RegionKernel::Avx2)) return 0;
+    std::printf("\n| outputs of 64 KiB | AVX2, one input into all, MB/s | AVX2, one call each, MB/s | ratio |\n");
+    std::printf("|---:|---:|---:|---:|\n");
+    for (const std::size_t count : {2, 4, 8})
+        if (!CompareManyOutputs(in, count, seconds)) return 1;
     return 0;
 }
