@@ -19,6 +19,10 @@
 #                                       (in bytes), side by side with cp in one hyperfine run
 #   bash bench/run.sh terminal          tesselo split and combine in a terminal, side by side
 #                                       with the dialogs' jobs, with and without progress line
+#   bash bench/run.sh kernels           the recovery arithmetic's region multiply-accumulate on one
+#                                       core: each version of Tesselo's (portable, SSSE3, AVX2)
+#                                       beside gf-complete's, on the same data (SECONDS_PER_ROW,
+#                                       default 1, the seconds of runs per row)
 #   bash bench/run.sh check             the cost of the check file: the split (which writes it)
 #                                       beside cp and openssl dgst -sha256, and the combine of a
 #                                       set with its check file beside the same set without it
@@ -469,8 +473,18 @@ readback_mode() {
     done
 }
 
+# The region multiply's versions and gf-complete's, side by side in one program.
+kernels() {
+    build_bench RegionBench
+    mkdir -p "$results"
+    echo "$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ //'), kernel $(uname -r)," \
+         "gf-complete $(dpkg-query -W -f '${Version}' libgf-complete-dev 2> /dev/null || echo '(version unknown)')"
+    "$build/bench/RegionBench" "${SECONDS_PER_ROW:-1}" | tee "$results/kernels.md"
+}
+
 require_tools
 case ${1:-} in
+    kernels) kernels ;;
     check) check ;;
     blocks) shift; blocks "$@" ;;
     terminal) terminal ;;
@@ -481,5 +495,5 @@ case ${1:-} in
         timings
         fs_mode
         ;;
-    *) echo "usage: bash bench/run.sh [fs | readback | blocks SIZE... | terminal | check]" >&2; exit 2 ;;
+    *) echo "usage: bash bench/run.sh [fs | readback | blocks SIZE... | terminal | check | kernels]" >&2; exit 2 ;;
 esac

@@ -22,11 +22,11 @@ linux_test_packages=(
     e2fsprogs btrfs-progs xfsprogs util-linux coreutils procps file strace bash-completion clang-tidy
     par2
 )
-# The Windows program and its setup program (NSIS), Wine to run them, and the benchmark's tools.
+# The Windows program and its setup program (NSIS), Wine to run them, and the benchmark's tools and peers.
 other_packages=(
     g++-mingw-w64-i686 binutils-mingw-w64-i686 mingw-w64-tools libz-mingw-w64-dev
     wine wine64 wine32:i386 fonts-wine nsis
-    imagemagick hyperfine time
+    imagemagick hyperfine time libgf-complete-dev
 )
 # From bookworm-backports: the qemu-user of bookworm fails with Wine.
 backports_packages=(qemu-user qemu-user-binfmt)

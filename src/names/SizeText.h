@@ -5,7 +5,7 @@
 #include <string>
 
 constexpr std::int32_t MinPieceK = 1;
-constexpr std::int32_t MaxPieceK = 2097151;  // the largest K whose bytes fit a signed 32-bit count
+constexpr std::int32_t MaxPieceK = 2147483647;  // the largest K of a signed 32-bit number; its bytes take 64 bits
 
 // Converts a size text to a whole number: leading blanks, then decimal with an optional sign,
 // or hexadecimal after "$", "x", "X", "0x" or "0X" taken as a 32-bit pattern. Nothing may

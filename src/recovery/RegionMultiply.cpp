@@ -1,20 +1,51 @@
 #include "recovery/RegionMultiply.h"
 
-#include <array>
+#include "recovery/RegionKernels.h"
+
+const char* NameOf(RegionKernel kernel)
+{
+    switch (kernel) {
+    case RegionKernel::Ssse3: return "SSSE3";
+    case RegionKernel::Avx2: return "AVX2";
+    case RegionKernel::Portable: break;
+    }
+    return "portable";
+}
+
+RegionKernel ChosenKernel()
+{
+    static const RegionKernel chosen = KernelRuns(RegionKernel::Avx2)    ? RegionKernel::Avx2
+                                       : KernelRuns(RegionKernel::Ssse3) ? RegionKernel::Ssse3
+                                                                         : RegionKernel::Portable;
+    return chosen;
+}
 
 void MultiplyAccumulate(Galois16::Value factor, const std::uint8_t* in, std::uint8_t* out, std::size_t bytes)
 {
     if (factor == 0) return;
-    // The product of the factor with each low byte and each high byte of a word: a word's
-    // product is the sum of its two bytes' products.
-    std::array<Galois16::Value, 256> low{}, high{};
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        low[byte] = Galois16::Multiply(factor, static_cast<Galois16::Value>(byte));
-        high[byte] = Galois16::Multiply(factor, static_cast<Galois16::Value>(byte << 8));
+    MultiplyAccumulateWith(ChosenKernel(), factor, in, out, bytes);
+}
+
+NibbleProducts::NibbleProducts(Galois16::Value factor)
+{
+    for (unsigned nibble = 0; nibble < 4; ++nibble) {
+        for (unsigned value = 0; value < 16; ++value) {
+            const auto product = Galois16::Multiply(factor, static_cast<Galois16::Value>(value << (4 * nibble)));
+            low[nibble][value] = static_cast<std::uint8_t>(product);
+            high[nibble][value] = static_cast<std::uint8_t>(product >> 8);
+        }
     }
-    for (std::size_t i = 0; i + 1 < bytes; i += 2) {
-        const Galois16::Value product = low[in[i]] ^ high[in[i + 1]];
-        out[i] ^= static_cast<std::uint8_t>(product);
-        out[i + 1] ^= static_cast<std::uint8_t>(product >> 8);
+}
+
+void NibbleProducts::AccumulateWords(const std::uint8_t* in, std::uint8_t* out, std::size_t offset,
+                                     std::size_t bytes) const
+{
+    for (std::size_t i = offset; i + 1 < bytes; i += 2) {
+        const unsigned lowByte = in[i], highByte = in[i + 1];
+        const unsigned nibbles[4] = {lowByte & 15, lowByte >> 4, highByte & 15, highByte >> 4};
+        for (unsigned nibble = 0; nibble < 4; ++nibble) {
+            out[i] ^= low[nibble][nibbles[nibble]];
+            out[i + 1] ^= high[nibble][nibbles[nibble]];
+        }
     }
 }

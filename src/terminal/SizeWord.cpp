@@ -22,15 +22,20 @@ constexpr Unit Units[] = {
     {"K", KiB},   {"M", KiB* KiB},   {"G", KiB* KiB* KiB},   {"T", KiB* KiB* KiB* KiB},
 };
 
-bool EndsWithUnit(const std::string& word, const std::string& unit)
+// Whether the text from at on is the name, in either letter case.
+bool NameAt(const std::string& text, std::size_t at, const std::string& name)
 {
-    if (word.size() <= unit.size()) return false;
-    for (std::size_t i = 0; i < unit.size(); ++i) {
-        const char c = word[word.size() - unit.size() + i];
-        if (std::tolower(static_cast<unsigned char>(c)) != std::tolower(static_cast<unsigned char>(unit[i])))
+    if (text.size() - at != name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[at + i])) != std::tolower(static_cast<unsigned char>(name[i])))
             return false;
     }
     return true;
+}
+
+bool EndsWithUnit(const std::string& word, const std::string& unit)
+{
+    return word.size() > unit.size() && NameAt(word, word.size() - unit.size(), unit);
 }
 
 enum class Reading { Bytes, NotANumber, TooLarge };
@@ -67,6 +72,8 @@ Reading BytesOf(const std::string& number, std::uint64_t unit, std::uint64_t& by
 
 std::string PieceSizeText(const std::string& word)
 {
+    for (const NamedSize& size : NamedSizes)
+        if (NameAt(word, 0, size.name)) return std::to_string(size.k);
     for (const Unit& unit : Units) {
         if (!EndsWithUnit(word, unit.name)) continue;
         const std::string number = word.substr(0, word.size() - std::char_traits<char>::length(unit.name));

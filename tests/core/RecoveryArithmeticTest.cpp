@@ -1,4 +1,5 @@
 #include "recovery/Galois16.h"
+#include "recovery/RegionKernels.h"
 #include "recovery/RegionMultiply.h"
 #include "recovery/SliceConstants.h"
 
@@ -83,3 +84,69 @@ TEST(RecoveryArithmetic, RegionMultiplyAccumulate)
         }
     }
 }
+
+// Each version of the region multiply, forced: against the product worked out bit by bit at
+// every length around its vectors' steps (32 and 64 bytes) and every misalignment of either
+// region, then against the portable version over a large region with many factors. A version
+// this processor lacks is skipped, not passed.
+// The version's name in the tests' names and messages.
+void PrintTo(RegionKernel kernel, std::ostream* out)
+{
+    *out << NameOf(kernel);
+}
+
+class RegionKernelTest : public testing::TestWithParam<RegionKernel> {
+protected:
+    void SetUp() override
+    {
+        if (!KernelRuns(GetParam())) GTEST_SKIP() << NameOf(GetParam()) << " does not run on this processor";
+    }
+};
+
+TEST_P(RegionKernelTest, AgreesWithTheProductBitByBit)
+{
+    std::mt19937 random(13);
+    std::vector<std::uint8_t> in(400), out(400);
+    for (std::size_t bytes = 0; bytes <= 196; bytes += 2) {
+        for (std::size_t inOffset = 0; inOffset < 4; ++inOffset) {
+            for (std::size_t outOffset = 0; outOffset < 4; ++outOffset) {
+                const auto factor = static_cast<Galois16::Value>(bytes == 66 ? 1 : random());
+                for (auto& byte : in) byte = static_cast<std::uint8_t>(random());
+                for (auto& byte : out) byte = static_cast<std::uint8_t>(random());
+                const std::vector<std::uint8_t> before = out;
+                MultiplyAccumulateWith(GetParam(), factor, in.data() + inOffset, out.data() + outOffset, bytes);
+                for (std::size_t i = 0; i < out.size(); ++i) {
+                    const std::size_t at = i - outOffset;
+                    if (i < outOffset || at >= bytes) {
+                        ASSERT_EQ(out[i], before[i]) << "outside the region: " << i << " of " << bytes;
+                        continue;
+                    }
+                    const std::size_t word = at & ~std::size_t{1};
+                    const Galois16::Value product = SlowProduct(factor,
+                                                                in[inOffset + word] | in[inOffset + word + 1] << 8);
+                    const auto expected = static_cast<std::uint8_t>(at % 2 ? product >> 8 : product);
+                    ASSERT_EQ(out[i], before[i] ^ expected)
+                        << "factor " << factor << ", " << bytes << " bytes, offsets " << inOffset << " " << outOffset;
+                }
+            }
+        }
+    }
+}
+
+TEST_P(RegionKernelTest, AgreesWithThePortableVersion)
+{
+    std::mt19937 random(17);
+    const std::size_t bytes = (1 << 20) + 62;
+    std::vector<std::uint8_t> in(bytes + 3), out(bytes + 5);
+    for (auto& byte : in) byte = static_cast<std::uint8_t>(random());
+    for (auto& byte : out) byte = static_cast<std::uint8_t>(random());
+    std::vector<std::uint8_t> expected = out;
+    for (const Galois16::Value factor : {0, 1, 2, 0x8000, 0xFFFF, 0x100B, 0x1234, 0xFEDC}) {
+        MultiplyAccumulatePortable(factor, in.data() + 3, expected.data() + 5, bytes);
+        MultiplyAccumulateWith(GetParam(), factor, in.data() + 3, out.data() + 5, bytes);
+        ASSERT_TRUE(out == expected) << "factor " << factor;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecoveryArithmetic, RegionKernelTest, testing::ValuesIn(AllRegionKernels),
+                         [](const testing::TestParamInfo<RegionKernel>& info) { return NameOf(info.param); });

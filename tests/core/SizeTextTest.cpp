@@ -46,14 +46,20 @@ TEST(ConvertSizeText, RefusesOtherText)
     }
 }
 
-TEST(MaxPieceBytes, TakesOneTo2097151K)
+// Pieces of 2 GiB, 4 GiB and more: their bytes pass what 32 bits count.
+TEST(MaxPieceBytes, TakesOneTo2147483647K)
 {
     EXPECT_EQ(MaxPieceBytes("1"), 1024);
     EXPECT_EQ(MaxPieceBytes(" 1000"), 1024000);
     EXPECT_EQ(MaxPieceBytes("2097151"), 2147482624);
-    for (const char* text : {"0", "-1", "2097152", "$FFFFFFFF", "$200000"}) {
+    EXPECT_EQ(MaxPieceBytes("2097152"), 2147483648);
+    EXPECT_EQ(MaxPieceBytes("$400001"), 4294968320);
+    EXPECT_EQ(MaxPieceBytes("2147483647"), 2199023254528);
+    EXPECT_EQ(MaxPieceBytes("$7FFFFFFF"), 2199023254528);
+    for (const char* text : {"0", "-1", "-2147483648", "$FFFFFFFF", "$80000000"}) {
         SCOPED_TRACE(text);
-        ExpectFailure(PieceSizeOutOfRange(text, 1, 2097151), [&] { MaxPieceBytes(text); });
+        ExpectFailure(PieceSizeOutOfRange(text, 1, 2147483647), [&] { MaxPieceBytes(text); });
     }
     ExpectFailure(NotAnInteger("12a"), [] { MaxPieceBytes("12a"); });
+    ExpectFailure(NotAnInteger("2147483648"), [] { MaxPieceBytes("2147483648"); });
 }

@@ -47,6 +47,7 @@ TEST(SplitFile, CutsIntoFullPiecesAndARest)
         {2 * 3072 + 1, "3", {3072, 3072, 1}},
         {1, "1", {1}},
         {1, "2097151", {1}},
+        {1, "2147483647", {1}},
         {0, "5", {}},
         {5000, "$1", {1024, 1024, 1024, 1024, 904}},
         {3000, "  2", {2048, 952}},
@@ -131,7 +132,8 @@ TEST(SplitFile, BadSizeWritesNoPiece)
         {" 12 ", NotAnInteger(" 12 ")},
         {"0", PieceSizeOutOfRange("0", MinPieceK, MaxPieceK)},
         {"-3", PieceSizeOutOfRange("-3", MinPieceK, MaxPieceK)},
-        {"2097152", PieceSizeOutOfRange("2097152", MinPieceK, MaxPieceK)},
+        {"2147483648", NotAnInteger("2147483648")},
+        {"$80000000", PieceSizeOutOfRange("$80000000", MinPieceK, MaxPieceK)},
         {"$FFFFFFFF", PieceSizeOutOfRange("$FFFFFFFF", MinPieceK, MaxPieceK)},
     };
     for (const auto& c : cases) {

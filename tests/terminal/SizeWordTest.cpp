@@ -20,6 +20,7 @@ const struct {
     {"1440", "1440"},
     {"$5A0", "$5A0"},
     {"2097151", "2097151"},
+    {"2147483647", "2147483647"},
     // Units of 1024 and of 1000, in either letter case; fractions; bytes rounded down to K.
     {"1440K", "1440"},
     {"1440k", "1440"},
@@ -32,11 +33,23 @@ const struct {
     {"1000KB", "976"},
     {"1.5K", "1"},
     {".5M", "512"},
+    // Pieces of 2 GiB and more.
+    {"2G", "2097152"},
+    {"4GiB", "4194304"},
+    {"1T", "1073741824"},
+    {"2147483647K", "2147483647"},
+    // The named sizes, in either letter case.
+    {"fat32", "4194303"},
+    {"FAT32", "4194303"},
+    {"cd", "716800"},
+    {"dvd", "4587520"},
+    {"Dvd", "4587520"},
+    {"bd", "23592960"},
 };
 
 Exception OutOfRange(const std::string& word)
 {
-    return PieceSizeOutOfRange(word, 1, 2097151);
+    return PieceSizeOutOfRange(word, 1, 2147483647);
 }
 
 // Refused: no number, nothing whole, too large for a piece.
@@ -46,10 +59,10 @@ const struct {
 } Refused[] = {
     {"0", OutOfRange("0")},
     {"-1", OutOfRange("-1")},
-    {"2097152", OutOfRange("2097152")},
-    {"2G", OutOfRange("2G")},
-    {"4GiB", OutOfRange("4GiB")},
-    {"1T", OutOfRange("1T")},
+    {"2147483648", NotAnInteger("2147483648")},
+    {"2147483648K", OutOfRange("2147483648K")},
+    {"2T", OutOfRange("2T")},
+    {"3000GB", OutOfRange("3000GB")},
     {"99999999999999999999999G", OutOfRange("99999999999999999999999G")},
     {"1000B", NotAnInteger("1000B")},
     {"0.5K", OutOfRange("0.5K")},
@@ -62,6 +75,12 @@ const struct {
     {"M", NotAnInteger("M")},
     {".M", NotAnInteger(".M")},
     {"", NotAnInteger("")},
+    // Only the names as they stand.
+    {"fat", NotAnInteger("fat")},
+    {"fat16", NotAnInteger("fat16")},
+    {" cd", NotAnInteger(" cd")},
+    {"dvd9", NotAnInteger("dvd9")},
+    {"bd-r", NotAnInteger("bd-r")},
 };
 
 TEST(SizeWord, EachWordGivesItsSizeOrItsRefusal)

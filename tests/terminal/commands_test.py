@@ -61,9 +61,9 @@ class Commands(TerminalCase):
             (["combine", "-s", "1", "a.bin.001.split"], "tesselo: unknown option -s.\n"),
             (["combine", "--size=1", "a.bin.001.split"], "tesselo: unknown option --size=1.\n"),
             (["split", "--frobnicate", "a.bin"], "tesselo: unknown option --frobnicate.\n"),
-            (["split", "-s", "0", "a.bin"], "tesselo: '0' is not a valid piece size: enter 1 to 2097151 K.\n"),
+            (["split", "-s", "0", "a.bin"], "tesselo: '0' is not a valid piece size: enter 1 to 2147483647 K.\n"),
             (["split", "-s", "12a", "a.bin"], "tesselo: '12a' is not a valid integer value.\n"),
-            (["split", "-s", "4GiB", "a.bin"], "tesselo: '4GiB' is not a valid piece size: enter 1 to 2097151 K.\n"),
+            (["split", "-s", "2T", "a.bin"], "tesselo: '2T' is not a valid piece size: enter 1 to 2147483647 K.\n"),
             (["split", "-s", "1", ""], "tesselo: split: no file named.\n"),
             (["combine", ""], "tesselo: combine: no file named.\n"),
             (["verify", ""], "tesselo: verify: no file named.\n"),
@@ -147,7 +147,8 @@ class Commands(TerminalCase):
                 run = self.run_piped(*args)
                 self.assertEqual((run.code, run.err), (0, ""))
                 for word in ("tesselo split [-s SIZE]", "tesselo combine [-y]", "tesselo verify", "--quiet", "--yes", "--size",
-                             "3 joined, but pieces could not be deleted", "130"):
+                             "3 joined, but pieces could not be deleted", "130", "1 K to 2147483647 K",
+                             "fat32 (4194303 K", "cd (716800 K)", "dvd (4587520 K)", "bd (23592960 K)"):
                     self.assertIn(word, run.out)
 
 
