@@ -1,9 +1,15 @@
 """Tesselo.com, the console companion, as a Windows user runs it: "tesselo" typed in cmd (found on
 the PATH, where the .com comes before Tesselo.exe), under Wine, through `wine cmd /c` with its
 output redirected into files; every file checked byte for byte after each run."""
+import fcntl
 import hashlib
 import os
+import pty
+import select
+import signal
+import struct
 import subprocess
+import termios
 import tempfile
 import time
 import unittest
@@ -86,6 +92,38 @@ class ConsoleCase(unittest.TestCase):
     def run_console(self, *args):
         return self.finish(self.start(*args))
 
+    def run_on_console(self, *args, answer, timeout=300):
+        """cmd /c "cd /d WORK && tesselo ARGS" on a console: Wine's, on a pseudo-terminal of its
+        own. The answer is typed once the question is up. The exit code and all that was shown."""
+        line = "cd /d %s && tesselo %s" % (windows_path(self.work), " ".join(args))
+        env = dict(os.environ, WINEPATH=windows_path(os.path.dirname(PROGRAM)))
+        pid, fd = pty.fork()
+        if pid == 0:
+            os.execve("/bin/bash", ["bash", WINE_RUN, "cmd", "/c", line], env)
+        # Wide enough that the question is not wrapped.
+        fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 200, 0, 0))
+        shown = b""
+        deadline = time.monotonic() + timeout
+        while True:
+            ready, _, _ = select.select([fd], [], [], max(0.0, deadline - time.monotonic()))
+            if not ready:
+                os.kill(pid, signal.SIGKILL)
+                self.fail("no end within %s s: %r" % (timeout, shown[-500:]))
+            try:
+                data = os.read(fd, 65536)
+            except OSError:
+                break
+            if not data:
+                break
+            shown += data
+            if answer and b"[y/N]" in shown:
+                time.sleep(0.5)
+                os.write(fd, answer)
+                answer = None
+        _, status = os.waitpid(pid, 0)
+        os.close(fd)
+        return os.waitstatus_to_exitcode(status), shown.decode("utf-8", errors="replace")
+
 
 class Commands(ConsoleCase):
     def test_split_verify_and_combine_round_trip(self):
@@ -158,6 +196,23 @@ class Commands(ConsoleCase):
 
         run = self.run_console("combine", "-y", "a.bin.001.split")
         self.assertEqual((run.code, run.out, run.err), (0, "", ""))
+        self.assertEqual(self.contents(), {"a.bin": digest(source)})
+
+    def test_a_question_is_answered_on_the_console(self):
+        source = pattern_bytes(3000, 5)
+        self.write("a.bin", source)
+        self.assertEqual(self.run_console("split", "-s", "1", "a.bin").code, 0)
+        self.write("a.bin", b"another file of the same name")
+        before = self.contents()
+        question = "tesselo: %s already exists. Replace it with the joined pieces? [y/N]" % windows_path(
+            self.path("a.bin"))
+        code, shown = self.run_on_console("combine", "a.bin.001.split", answer=b"n\r")
+        self.assertIn(question, shown)
+        self.assertEqual(code, 1, shown)
+        self.assertEqual(self.contents(), before)
+        code, shown = self.run_on_console("combine", "a.bin.001.split", answer=b"y\r")
+        self.assertIn(question, shown)
+        self.assertEqual(code, 0, shown)
         self.assertEqual(self.contents(), {"a.bin": digest(source)})
 
     def test_japanese_and_polish_names(self):
