@@ -60,21 +60,40 @@ struct Console {
     bool Open() const { return in != INVALID_HANDLE_VALUE && out != INVALID_HANDLE_VALUE; }
 };
 
-// One line typed at the console, as its own line editing takes it; what was typed before a stop.
-// Windows ends the read at Ctrl+C with nothing read; the stop handler, which runs on a thread of
-// its own, is then given a moment to note the stop.
+enum class Input { Key, None, Closed };
+
+// Whether a key is typed; other events (focus, mouse, keys let go) are taken out of the way.
+Input KeyWaiting(HANDLE in)
+{
+    INPUT_RECORD record{};
+    DWORD count = 0;
+    for (;;) {
+        if (!PeekConsoleInputW(in, &record, 1, &count)) return Input::Closed;
+        if (count == 0) return Input::None;
+        const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+        if (record.EventType == KEY_EVENT && key.bKeyDown && key.uChar.UnicodeChar != 0) return Input::Key;
+        if (!ReadConsoleInputW(in, &record, 1, &count)) return Input::Closed;
+    }
+}
+
+// One line typed at the console, as its own line editing takes it; nothing after a stop. The
+// read waits until a key is typed, looking for a stop meanwhile: a read under way is ended by
+// Ctrl+C on Windows, with nothing read, but not by Ctrl+Break, nor by either under Wine. The stop
+// handler runs on a thread of its own, and is given a moment to note the stop a read ended with.
 std::wstring ReadLine(HANDLE in)
 {
     constexpr DWORD StopCheckInterval = 10, StopCheckTimes = 20;
+    Input input = Input::None;
+    while (StopSignal() == 0 && (input = KeyWaiting(in)) == Input::None) Sleep(StopCheckInterval);
     std::wstring line;
     wchar_t buffer[256];
     DWORD read = 0;
-    while (StopSignal() == 0 && ReadConsoleW(in, buffer, 256, &read, nullptr) && read > 0) {
+    while (input == Input::Key && StopSignal() == 0 && ReadConsoleW(in, buffer, 256, &read, nullptr) && read > 0) {
         line.append(buffer, read);
         if (line.back() == L'\n') break;
     }
-    for (DWORD times = 0; read == 0 && StopSignal() == 0 && times < StopCheckTimes; ++times) Sleep(StopCheckInterval);
-    // A line cut short by a stop is no answer.
+    for (DWORD times = 0; input == Input::Key && read == 0 && StopSignal() == 0 && times < StopCheckTimes; ++times)
+        Sleep(StopCheckInterval);
     if (StopSignal() != 0) return {};
     return line.substr(0, line.find_first_of(L"\r\n"));
 }

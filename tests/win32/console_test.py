@@ -39,6 +39,15 @@ def digest(data):
     return hashlib.sha256(data).hexdigest()
 
 
+def interrupt(command):
+    """Ctrl+C as Wine hands it to a program: SIGINT to Wine's process of the program itself (not
+    to the cmd that started it), found by its command line. How many processes it reached."""
+    found = subprocess.run(["pgrep", "-f", "wine tesselo " + command], capture_output=True, text=True).stdout.split()
+    for pid in found:
+        os.kill(int(pid), signal.SIGINT)
+    return len(found)
+
+
 class Run:
     def __init__(self, code, out, err):
         self.code, self.out, self.err = code, out, err
@@ -94,7 +103,9 @@ class ConsoleCase(unittest.TestCase):
 
     def run_on_console(self, *args, answer, timeout=300):
         """cmd /c "cd /d WORK && tesselo ARGS" on a console: Wine's, on a pseudo-terminal of its
-        own. The answer is typed once the question is up. The exit code and all that was shown."""
+        own. Once the question is up, the answer is typed, or for None Ctrl+C is pressed, as Wine
+        hands it to the program (SIGINT becomes the console's Ctrl+C event; the key itself would
+        reach cmd and the shell too). The exit code and all that was shown."""
         line = "cd /d %s && tesselo %s" % (windows_path(self.work), " ".join(args))
         env = dict(os.environ, WINEPATH=windows_path(os.path.dirname(PROGRAM)))
         pid, fd = pty.fork()
@@ -116,10 +127,13 @@ class ConsoleCase(unittest.TestCase):
             if not data:
                 break
             shown += data
-            if answer and b"[y/N]" in shown:
+            if answer != b"" and b"[y/N]" in shown:
                 time.sleep(0.5)
-                os.write(fd, answer)
-                answer = None
+                if answer is None:
+                    interrupt(" ".join(args))
+                else:
+                    os.write(fd, answer)
+                answer = b""
         _, status = os.waitpid(pid, 0)
         os.close(fd)
         return os.waitstatus_to_exitcode(status), shown.decode("utf-8", errors="replace")
@@ -199,21 +213,25 @@ class Commands(ConsoleCase):
         self.assertEqual(self.contents(), {"a.bin": digest(source)})
 
     def test_a_question_is_answered_on_the_console(self):
+        """n, Ctrl+C, then y; a name no other run has, by which Ctrl+C finds the program."""
+        name = "q-%s.bin" % uuid.uuid4().hex[:12]
         source = pattern_bytes(3000, 5)
-        self.write("a.bin", source)
-        self.assertEqual(self.run_console("split", "-s", "1", "a.bin").code, 0)
-        self.write("a.bin", b"another file of the same name")
+        self.write(name, source)
+        self.assertEqual(self.run_console("split", "-s", "1", name).code, 0)
+        self.write(name, b"another file of the same name")
         before = self.contents()
         question = "tesselo: %s already exists. Replace it with the joined pieces? [y/N]" % windows_path(
-            self.path("a.bin"))
-        code, shown = self.run_on_console("combine", "a.bin.001.split", answer=b"n\r")
-        self.assertIn(question, shown)
-        self.assertEqual(code, 1, shown)
-        self.assertEqual(self.contents(), before)
-        code, shown = self.run_on_console("combine", "a.bin.001.split", answer=b"y\r")
+            self.path(name))
+        for answer, expected in ((b"n\r", 1), (None, 130)):
+            with self.subTest(answer=answer):
+                code, shown = self.run_on_console("combine", name + ".001.split", answer=answer)
+                self.assertIn(question, shown)
+                self.assertEqual(code, expected, shown)
+                self.assertEqual(self.contents(), before)
+        code, shown = self.run_on_console("combine", name + ".001.split", answer=b"y\r")
         self.assertIn(question, shown)
         self.assertEqual(code, 0, shown)
-        self.assertEqual(self.contents(), {"a.bin": digest(source)})
+        self.assertEqual(self.contents(), {name: digest(source)})
 
     def test_japanese_and_polish_names(self):
         for name in ("報告書.doc", "żółć gęślą.txt"):
@@ -274,12 +292,7 @@ class Stops(ConsoleCase):
             self.assertIsNone(process.poll(), "the job ended before it could be stopped")
             self.assertLess(time.monotonic(), deadline)
             time.sleep(0.05)
-        # Wine's process of the program itself, not the cmd that started it.
-        found = subprocess.run(["pgrep", "-f", "wine tesselo %s .*%s" % (command, self.name)], capture_output=True,
-                               text=True).stdout.split()
-        self.assertTrue(found, "no process of the job")
-        for pid in found:
-            os.kill(int(pid), 2)
+        self.assertEqual(interrupt(command), 1, "no process of the job, or more than one")
         return self.finish(process)
 
     def pieces(self):
@@ -288,14 +301,15 @@ class Stops(ConsoleCase):
     def test_a_split_stopped_removes_its_pieces_and_a_join_stopped_is_continued(self):
         before = self.contents()
         run = self.interrupt_when(self.start("split", "-s", "1M", self.name), lambda: len(self.pieces()) >= 5,
-                                  "split")
+                                  "split -s 1M " + self.name)
         self.assertEqual((run.code, run.out, run.err), (130, "", "tesselo: Stopped: the pieces are removed again.\r\n"))
         self.assertEqual(self.contents(), before)
 
         self.assertEqual(self.run_console("split", "-s", "1M", self.name).code, 0)
         os.remove(self.path(self.name))
         run = self.interrupt_when(self.start("combine", self.name + ".001.split"),
-                                  lambda: len(self.pieces()) <= self.PIECES - 5, "combine")
+                                  lambda: len(self.pieces()) <= self.PIECES - 5,
+                                  "combine %s.001.split" % self.name)
         self.assertEqual((run.code, run.out), (130, ""))
         self.assertRegex(run.err, r"^tesselo: Stopped\. Pieces \d+ to %d remain\. .*\r\n$" % self.PIECES)
         joined = self.read(self.name + ".split.part")
