@@ -231,6 +231,8 @@ class Commands(ConsoleCase):
         code, shown = self.run_on_console("combine", name + ".001.split", answer=b"y\r")
         self.assertIn(question, shown)
         self.assertEqual(code, 0, shown)
+        # The progress line is drawn on a console (and never into redirected output).
+        self.assertRegex(shown, r"%s\.00\d\.split +\d+%%  " % name)
         self.assertEqual(self.contents(), {name: digest(source)})
 
     def test_japanese_and_polish_names(self):
