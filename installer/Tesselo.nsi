@@ -1,10 +1,13 @@
-; Tesselo's setup program: installs Tesselo.exe for every user of the machine, adds
-; "Split with Tesselo" to every file's context menu and "Combine with Tesselo" to pieces,
-; a Start-menu entry that shows the About box, and an uninstaller listed in Apps & features.
-; /S installs, or uninstalls, without a question.
+; Tesselo's setup program: installs Tesselo.exe and its console companion Tesselo.com for
+; every user of the machine, adds "Split with Tesselo" to every file's context menu and
+; "Combine with Tesselo" to pieces, a Start-menu entry that shows the About box, and an
+; uninstaller listed in Apps & features. It offers to add its folder to the PATH, so that
+; "tesselo" runs in cmd and PowerShell. /S installs, or uninstalls, without a question; /PATH
+; with /S adds the folder to the PATH.
 ;
 ; makensis gets from the build:
 ;   TESSELO_EXE   the program to install; its version resource gives DisplayVersion
+;   TESSELO_COM   the console companion
 ;   TESSELO_ICON  the program icon, for the setup program and the uninstaller
 ;   PUBLISHER     the company name of the version resource
 ;   OUTFILE       the setup program to write
@@ -15,6 +18,12 @@
 ; Software\Classes, which both views share.
 
 Unicode true
+!include FileFunc.nsh
+!include LogicLib.nsh
+!include Sections.nsh
+!include WinMessages.nsh
+!include WordFunc.nsh
+
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
@@ -24,6 +33,7 @@ RequestExecutionLevel admin
 !define SETTINGS_KEY "Software\Oxwald\Tesselo"
 !define SPLIT_VERB "Software\Classes\*\shell\TesseloSplit"
 !define PIECE_TYPE "Software\Classes\Tesselo.Piece"
+!define ENVIRONMENT_KEY "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
 
 Name "Tesselo"
 OutFile "${OUTFILE}"
@@ -31,22 +41,43 @@ Icon "${TESSELO_ICON}"
 UninstallIcon "${TESSELO_ICON}"
 InstallDir "$PROGRAMFILES\Tesselo"
 
+Page components
 Page directory
 Page instfiles
 UninstPage uninstConfirm
 UninstPage instfiles
 
-Function .onInit
-  SetShellVarContext all
+; Puts $INSTDIR into the machine's PATH ("+") or takes it out ("-"), then tells the running
+; programs. A PATH as long as the setup program's strings is left alone: it would come back cut
+; short, and the programs of the folders at its end would be lost.
+!macro EditPath UN SIGN
+Function ${UN}EditPath
+  ReadRegStr $0 HKLM "${ENVIRONMENT_KEY}" "Path"
+  ${WordAdd} "$0" ";" "${SIGN}$INSTDIR" $1
+  StrLen $2 $0
+  StrLen $3 $1
+  IntOp $4 ${NSIS_MAX_STRLEN} - 1
+  ${If} $2 >= $4
+  ${OrIf} $3 >= $4
+    MessageBox MB_OK|MB_ICONEXCLAMATION "The PATH is too long to be changed by the setup program: change it yourself ($INSTDIR)." /SD IDOK
+  ${ElseIf} $0 S!= $1
+    WriteRegExpandStr HKLM "${ENVIRONMENT_KEY}" "Path" $1
+    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=5000
+  ${EndIf}
 FunctionEnd
+!macroend
+!insertmacro EditPath "" "+"
+!insertmacro EditPath "un." "-"
 
 Function un.onInit
   SetShellVarContext all
 FunctionEnd
 
-Section
+Section "Tesselo"
+  SectionIn RO
   SetOutPath "$INSTDIR"
   File "/oname=Tesselo.exe" "${TESSELO_EXE}"
+  File "/oname=Tesselo.com" "${TESSELO_COM}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
   CreateShortCut "$SMPROGRAMS\Tesselo.lnk" "$INSTDIR\Tesselo.exe"
 
@@ -73,8 +104,25 @@ Section
   System::Call 'shell32::SHChangeNotify(i 0x08000000, i 0, p 0, p 0)'
 SectionEnd
 
+Section /o "Add to the PATH (tesselo in cmd and PowerShell)" SectionPath
+  Call EditPath
+SectionEnd
+
+; After the sections, whose names it uses: /PATH picks the PATH section of a silent install.
+Function .onInit
+  SetShellVarContext all
+  ${GetParameters} $0
+  ClearErrors
+  ${GetOptions} $0 "/PATH" $1
+  ${IfNot} ${Errors}
+    !insertmacro SelectSection ${SectionPath}
+  ${EndIf}
+FunctionEnd
+
 Section Uninstall
+  Call un.EditPath
   Delete "$INSTDIR\Tesselo.exe"
+  Delete "$INSTDIR\Tesselo.com"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   Delete "$SMPROGRAMS\Tesselo.lnk"

@@ -12,3 +12,6 @@
 // conversion moved no word boundary.
 bool ArgumentCarriedExactly(const std::wstring& wideCommandLine, const std::string& ansiCommandLine, int n,
                             unsigned codePage);
+
+// The text in codePage without best-fit look-alikes; false when a character has no exact form.
+bool ExactlyIn(const std::wstring& text, unsigned codePage, std::string& converted);

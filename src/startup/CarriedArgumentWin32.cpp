@@ -23,7 +23,8 @@ std::wstring WideOf(const std::string& text, unsigned codePage)
     return wide;
 }
 
-// The text in codePage without best-fit look-alikes; false when a character has no exact form.
+}  // namespace
+
 bool ExactlyIn(const std::wstring& text, unsigned codePage, std::string& converted)
 {
     // UTF-8 carries every character and takes neither the flag nor the question.
@@ -39,8 +40,6 @@ bool ExactlyIn(const std::wstring& text, unsigned codePage, std::string& convert
                         askDefault);
     return !usedDefault && WideOf(converted, codePage) == text;
 }
-
-}  // namespace
 
 bool ArgumentCarriedExactly(const std::wstring& wideCommandLine, const std::string& ansiCommandLine, int n,
                             unsigned codePage)

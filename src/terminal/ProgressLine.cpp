@@ -1,9 +1,7 @@
 #include "ProgressLine.h"
 
+#include "Console.h"
 #include "failures/LeadingCharacters.h"
-
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -38,12 +36,6 @@ std::string TimeText(double seconds)
     return text;
 }
 
-int TerminalWidth()
-{
-    winsize size = {};
-    return ioctl(STDERR_FILENO, TIOCGWINSZ, &size) == 0 ? size.ws_col : 0;
-}
-
 // The name's end, after "...", when the line would not fit the width: a line that wraps
 // cannot be redrawn in place.
 std::string Fitted(const std::string& name, const std::string& rest, int width)
@@ -56,12 +48,6 @@ std::string Fitted(const std::string& name, const std::string& rest, int width)
     // Not inside a character of several bytes.
     while (cut < name.size() && IsContinuationByte(name[cut])) ++cut;
     return "..." + name.substr(cut);
-}
-
-void Write(const std::string& text)
-{
-    // Nothing to be done when the terminal takes no more: the line is only a display.
-    if (write(STDERR_FILENO, text.data(), text.size()) < 0) return;
 }
 
 }  // namespace
@@ -83,17 +69,12 @@ void ProgressLine::Show(const std::string& name, std::int64_t done, std::int64_t
                        BytesText(static_cast<double>(total)) + "  ";
     if (rate > 0) rest += BytesText(rate) + "/s  " + TimeText(static_cast<double>(total - done) / rate);
     else rest += "--/s  -:--";
-    Write("\r" + Fitted(name, rest, TerminalWidth()) + rest + "\x1b[K");
+    WriteToStandardError("\r" + Fitted(name, rest, TerminalWidth()) + rest + "\x1b[K");
 }
 
 void ProgressLine::Clear()
 {
     if (!onScreen_) return;
     onScreen_ = false;
-    Write("\r\x1b[K");
-}
-
-bool StandardErrorIsTerminal()
-{
-    return isatty(STDERR_FILENO) != 0;
+    WriteToStandardError("\r\x1b[K");
 }

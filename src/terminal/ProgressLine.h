@@ -3,6 +3,9 @@
 // done, the bytes done of all, the rate so far, the time left).
 #pragma once
 
+// StandardErrorIsTerminal, which tells whether the line is shown.
+#include "Console.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -28,6 +31,3 @@ private:
     Clock::time_point start_;
     Clock::time_point lastDrawn_;
 };
-
-// Whether standard error is a terminal on which the line can be drawn.
-bool StandardErrorIsTerminal();

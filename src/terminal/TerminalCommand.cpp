@@ -48,12 +48,8 @@ constexpr const char* HelpText =
     "      --help       show this help and exit\n"
     "      --version    show the version and exit\n"
     "\n"
-    "Questions are asked on the terminal; without one, and without -y, a question is answered\n"
-    "no. Ctrl+C, SIGTERM, SIGHUP and SIGPIPE stop a job as the dialog's Stop does: a split\n"
-    "removes its pieces, a join keeps what it joined and is continued by combining again.\n"
-    "Exit status: 0 done, 1 a failure or a question answered no, 2 a wrong command line\n"
-    "(a wrong -s SIZE too), 3 joined, but pieces could not be deleted, 128 and the signal's\n"
-    "number when stopped by a signal (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 141 SIGPIPE).\n";
+    "Questions are asked on the terminal; without one, and without -y, a question is\n"
+    "answered no.\n";
 
 constexpr const char* TryHelp = "Try 'tesselo --help' for more information.\n";
 
@@ -61,6 +57,7 @@ void ShowHelp()
 {
     std::fputs(UsageLines, stdout);
     std::fputs(HelpText, stdout);
+    std::fputs(StopHelpText, stdout);
 }
 
 // The options of the command: each takes those that mean something for it.

@@ -1,10 +1,11 @@
 // The setup program as a Windows user meets it, under Wine, in a prefix of its own
 // (installer.sh): after a silent install (suite Installed) the files, the Start-menu entry, the
-// Explorer verbs and the uninstall entry are in place, and the verbs run the installed program
-// on a file as Explorer runs them; the uninstall entry's quiet command (suite Uninstall) then
-// removes everything the setup program made (suite Uninstalled) but the remembered piece size.
-// Installed again, the uninstaller as Apps & features starts it (suite AskingUninstall) asks
-// whether to forget that size: No keeps it, Yes takes it away with its key.
+// Explorer verbs and the uninstall entry are in place, the verbs run the installed program
+// on a file as Explorer runs them, and the PATH is as it was; the uninstall entry's quiet command
+// (suite Uninstall) then removes everything the setup program made (suite Uninstalled) but the
+// remembered piece size. Installed again with /PATH, its folder is on the PATH, where cmd finds
+// "tesselo" (suite OnThePath); the uninstaller as Apps & features starts it (suite
+// AskingUninstall) asks whether to forget that size: No keeps it, Yes takes it away with its key.
 #include <windows.h>
 #include <shellapi.h>
 #include <shlobj.h>
@@ -26,6 +27,7 @@ const char* const PieceTypeKey = "Software\\Classes\\Tesselo.Piece";
 const char* const PieceExtensionKey = "Software\\Classes\\.split";
 const char* const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tesselo";
 const char* const SettingsKey = "Software\\Oxwald\\Tesselo";
+const char* const EnvironmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
 
 // The registry as a 32-bit program (Tesselo, its setup) sees it, and as 64-bit Explorer does.
 const REGSAM Views[] = {KEY_WOW64_32KEY, KEY_WOW64_64KEY};
@@ -103,6 +105,35 @@ std::optional<std::string> Text(const char* key, const char* value, REGSAM view)
         ERROR_SUCCESS)
         return std::nullopt;
     return std::string(data);
+}
+
+// The machine's PATH as stored, its variables not expanded.
+std::string MachinePath()
+{
+    std::vector<char> data(32768);
+    DWORD size = static_cast<DWORD>(data.size());
+    if (RegGetValueA(HKEY_LOCAL_MACHINE, EnvironmentKey, "Path", RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                     nullptr, data.data(), &size) != ERROR_SUCCESS)
+        return "(missing)";
+    return data.data();
+}
+
+// How many of the PATH's folders are the program folder.
+int TimesOnThePath()
+{
+    const std::string path = ";" + MachinePath() + ";";
+    const std::string entry = ";" + InstallDir() + ";";
+    int times = 0;
+    for (std::size_t at = path.find(entry); at != std::string::npos; at = path.find(entry, at + 1)) ++times;
+    return times;
+}
+
+// The path of a file of the build, as this program names it.
+std::string BuiltFile(std::string built)
+{
+    if (built[0] == '/') built = "Z:" + built;
+    std::replace(built.begin(), built.end(), '/', '\\');
+    return built;
 }
 
 // An entry of the string table of a program's version information.
@@ -210,8 +241,8 @@ HANDLE RunVerb(const char* verb, const std::string& file, const char* fileClass 
     return run.hProcess;
 }
 
-// The program and the uninstaller are alone in the program folder.
-TEST(Installed, OnlyProgramAndUninstaller)
+// The program, its console companion and the uninstaller are alone in the program folder.
+TEST(Installed, OnlyProgramsAndUninstaller)
 {
     std::vector<std::string> names;
     WIN32_FIND_DATAA found;
@@ -222,14 +253,44 @@ TEST(Installed, OnlyProgramAndUninstaller)
     } while (FindNextFileA(search, &found));
     FindClose(search);
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Tesselo.exe", "Uninstall.exe"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Tesselo.com", "Tesselo.exe", "Uninstall.exe"}));
 
-    std::string built = TESSELO_EXE_PATH;
-    if (built[0] == '/') built = "Z:" + built;
-    std::replace(built.begin(), built.end(), '/', '\\');
     std::string program = Bytes(InstalledProgram());
     EXPECT_FALSE(program.empty());
-    EXPECT_TRUE(program == Bytes(built)) << "the installed Tesselo.exe is not the one built";
+    EXPECT_TRUE(program == Bytes(BuiltFile(TESSELO_EXE_PATH))) << "the installed Tesselo.exe is not the one built";
+    std::string console = Bytes(InstallDir() + "\\Tesselo.com");
+    EXPECT_FALSE(console.empty());
+    EXPECT_TRUE(console == Bytes(BuiltFile(TESSELO_COM_PATH))) << "the installed Tesselo.com is not the one built";
+}
+
+// Without /PATH, the PATH is left as it was.
+TEST(Installed, NotOnThePathUnasked)
+{
+    EXPECT_NE(MachinePath(), "(missing)");
+    EXPECT_EQ(TimesOnThePath(), 0) << MachinePath();
+}
+
+// Installed with /PATH: the program folder is on the PATH once, and cmd, given that PATH, runs
+// "tesselo" as the console companion.
+TEST(OnThePath, CmdRunsTesselo)
+{
+    ASSERT_EQ(TimesOnThePath(), 1) << MachinePath();
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string output = std::string(temp) + "tesselo-version.txt";
+    DeleteFileA(output.c_str());
+    char expanded[32768];
+    ExpandEnvironmentStringsA(MachinePath().c_str(), expanded, sizeof expanded);
+    SetEnvironmentVariableA("PATH", expanded);
+    const HANDLE process = StartCommand("cmd /c tesselo --version > \"" + output + "\"");
+    ASSERT_TRUE(process);
+    EXPECT_EQ(WaitForSingleObject(process, 30000), WAIT_OBJECT_0);
+    DWORD code = 1;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    EXPECT_EQ(code, 0u);
+    EXPECT_EQ(Bytes(output), "Tesselo " TESSELO_VERSION "\r\n");
+    DeleteFileA(output.c_str());
 }
 
 // The verbs and the piece type are registered in both views of the registry.
@@ -371,6 +432,8 @@ TEST(Uninstalled, LeavesNothing)
         for (const char* key : {SplitVerbKey, PieceTypeKey, PieceExtensionKey, UninstallKey})
             EXPECT_FALSE(KeyExists(key, view))
                 << key << " in the " << (view == KEY_WOW64_32KEY ? "32" : "64") << "-bit view";
+    EXPECT_NE(MachinePath(), "(missing)");
+    EXPECT_EQ(TimesOnThePath(), 0) << MachinePath();
 }
 
 // A silent uninstall keeps the remembered size.

@@ -1,7 +1,8 @@
 // Names in any script, as the Explorer passes them (a wide command line): split and joined byte
-// for byte, shown whole in the dialogs, and never taken for a look-alike. Where the system's
-// code page is not UTF-8 (Tesselo.exe built without its manifest's code page, as Windows before
-// 10 version 1903 runs it), a name the code page cannot carry is refused and no file touched.
+// for byte, shown whole in the dialogs, and never taken for a look-alike, also when Tesselo.com
+// hands them on. Where the system's code page is not UTF-8 (Tesselo.exe built without its
+// manifest's code page, as Windows before 10 version 1903 runs it), a name the code page cannot
+// carry is refused and no file touched.
 #include "DrawnText.h"
 #include "Driver.h"
 
@@ -194,6 +195,32 @@ TEST(LookAlikeName, LeavesTheLookAlike)
     expected[L"łódź.txt.002.split"] = bytes.substr(1024);
     expected[L"łódź.txt.split.sha256"] = ReadFileW(source + L".split.sha256");
     EXPECT_EQ(ContentsW(Wide(folder.Path())), expected);
+}
+
+// The console companion, Tesselo.com, given a command line that is the dialogs': it hands the
+// line to Tesselo.exe beside it as typed, a name in any script included, and ends as that ends.
+TEST(ConsoleHandOver, SplitDialogOfTheProgramBeside)
+{
+    TempFolder folder;
+    const std::wstring name = L"żółw 報告.txt";
+    const std::wstring source = Wide(folder.Path()) + L"\\" + name;
+    const std::string bytes = PatternBytes(1500, 6);
+    WriteFileW(source, bytes);
+    StoreMaxSize("1");
+    TesseloRun run(L"/Split " + Quoted(source), HostPath(TESSELO_COM_PATH));
+    HWND dialog = nullptr;
+    WaitUntil([&] { return (dialog = FindWindowW(nullptr, (L"Tesselo - " + name).c_str())) != nullptr; });
+    ASSERT_TRUE(dialog) << "no split dialog";
+    DWORD owner = 0;
+    GetWindowThreadProcessId(dialog, &owner);
+    EXPECT_NE(owner, run.ProcessId()) << "the dialog should be Tesselo.exe's";
+    EXPECT_TRUE(run.Running()) << "Tesselo.com should wait for Tesselo.exe";
+    Click(DialogItem(dialog, SplitSizeRows::cmdOK));
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0u);
+    ForgetMaxSize();
+    EXPECT_EQ(ReadFileW(source + L".001.split") + ReadFileW(source + L".002.split"), bytes);
+    EXPECT_EQ(ContentsW(Wide(folder.Path())).size(), 4u) << "the file, its two pieces and their check file";
 }
 
 // The program as built, but without its manifest: the system's code page, here western

@@ -27,10 +27,12 @@ check 'Installed.*:Uninstall.*'
 wineserver -w
 check 'Uninstalled.*'
 
-# Installed again each time, uninstalled with the question about the remembered size: No, Yes.
+# Installed again each time, with the folder on the PATH, uninstalled with the question about
+# the remembered size: No, Yes.
 for answer in No Yes; do
-    wine "$setup" /S
+    wine "$setup" /S /PATH
     wineserver -w
+    check 'OnThePath.*'
     check "Answers/AskingUninstall.*/$answer"
     wineserver -w
     check 'Uninstalled.LeavesNothing'

@@ -8,7 +8,8 @@ add_test(NAME ResourceTest COMMAND ResourceTest)
 
 # InstallerTest: the setup program installs, and uninstalls, in a Wine prefix of its own.
 add_executable(InstallerTest ${CMAKE_CURRENT_LIST_DIR}/InstallerTest.cpp)
-target_compile_definitions(InstallerTest PRIVATE TESSELO_EXE_PATH="$<TARGET_FILE:Tesselo>")
+target_compile_definitions(InstallerTest PRIVATE TESSELO_EXE_PATH="$<TARGET_FILE:Tesselo>"
+  TESSELO_COM_PATH="$<TARGET_FILE:TesseloConsole>")
 target_link_libraries(InstallerTest PRIVATE TesseloVersion GTest::gtest_main version shell32 ole32 uuid)
 add_dependencies(InstallerTest installer)
 add_test(NAME InstallerTest

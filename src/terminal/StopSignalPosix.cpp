@@ -1,6 +1,6 @@
 #include "StopSignal.h"
 
-#include <csignal>
+#include "StopSignalPosix.h"
 
 namespace {
 
@@ -12,6 +12,13 @@ extern "C" void NoteStop(int signal)
 }
 
 }  // namespace
+
+const char* const StopHelpText =
+    "Ctrl+C, SIGTERM, SIGHUP and SIGPIPE stop a job as the dialog's Stop does: a split\n"
+    "removes its pieces, a join keeps what it joined and is continued by combining again.\n"
+    "Exit status: 0 done, 1 a failure or a question answered no, 2 a wrong command line\n"
+    "(a wrong -s SIZE too), 3 joined, but pieces could not be deleted, 128 and the signal's\n"
+    "number when stopped by a signal (130 SIGINT, 143 SIGTERM, 129 SIGHUP, 141 SIGPIPE).\n";
 
 void CatchStopSignals()
 {
