@@ -6,9 +6,10 @@
 
 RecoverySlices::RecoverySlices(std::vector<Galois16::Value> constants, std::uint32_t recoveryCount,
                                std::int64_t rangeLength)
-    : constants_(std::move(constants)), length_(rangeLength),
-      ranges_(recoveryCount, std::vector<std::uint8_t>(static_cast<std::size_t>(rangeLength)))
+    : constants_(std::move(constants)), length_(rangeLength), ranges_(recoveryCount)
 {
+    // Each made in place: a range copied from a first one would hold one range more at once.
+    for (auto& range : ranges_) range.resize(static_cast<std::size_t>(rangeLength));
 }
 
 void RecoverySlices::StartRange(std::int64_t start)
