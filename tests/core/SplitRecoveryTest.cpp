@@ -216,3 +216,18 @@ TEST(SplitRecovery, SourceChangedMeanwhileStopsTheSplit)
     ExpectFailure(SourceChanged("data.bin"), [&] { SplitFile(source, "1", receiver, Asking(2)); });
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"data.bin"});
 }
+
+// A disk that fills while the recovery files are written (the pieces fit, they do not): the split
+// fails with the disk's failure, and nothing of it is left.
+TEST(SplitRecovery, FullDiskLeavesNothing)
+{
+    REQUIRE_SPECIAL_FILES();
+    // 24 KiB of the disk's 64 KiB hold the source, as many its pieces, 24 KiB more the recovery slices.
+    const std::string source = SpecialPath("full-recovery/source.bin");
+    const std::string bytes = PatternBytes(24 * 1024, 13);
+    WriteWholeFile(source, bytes);
+    ExpectInOutError([&] { SplitFile(source, "4", toTheEnd, Asking(6)); }, ErrorDiskFull);
+    EXPECT_EQ(FileNames(SpecialPath("full-recovery")), std::vector<std::string>{"source.bin"});
+    EXPECT_EQ(ReadWholeFile(source), bytes);
+    EXPECT_TRUE(RemoveFile(source));
+}
