@@ -65,6 +65,14 @@ EConvertError TooManyPieces(const std::string& text, std::int64_t minK)
                          FailureKind::TooManyPieces);
 }
 
+EConvertError TooManyPiecesForRecovery(const std::string& text, std::int64_t pieces, std::int64_t minK)
+{
+    return EConvertError("'" + Quoted(text) + "' would cut this file into " + std::to_string(pieces) +
+                             " pieces, and recovery files cover at most 32768: enter at least " + std::to_string(minK) +
+                             " K, or split without recovery files",
+                         FailureKind::TooManyPiecesForRecovery);
+}
+
 ERegistryException InvalidDataType(const std::string& valueName)
 {
     return ERegistryException("Invalid data type for '" + valueName + "'", FailureKind::InvalidDataType);

@@ -48,6 +48,7 @@ enum class FailureKind {
     NoCheckFile,
     NotACheckFile,
     PieceIsFolder,
+    TooManyPiecesForRecovery,
 };
 
 class Exception : public std::exception {
@@ -111,6 +112,8 @@ EConvertError NotAnInteger(const std::string& text);
 EConvertError PieceSizeOutOfRange(const std::string& text, int minK, int maxK);
 // A piece size that would cut the source into more pieces than an ordinal can count.
 EConvertError TooManyPieces(const std::string& text, std::int64_t minK);
+// A piece size that would cut the source into more pieces than recovery files can cover.
+EConvertError TooManyPiecesForRecovery(const std::string& text, std::int64_t pieces, std::int64_t minK);
 
 ERegistryException InvalidDataType(const std::string& valueName);
 ERegistryException FailedToGetData(const std::string& valueName);

@@ -6,13 +6,17 @@
 #include "files/SetLock.h"
 #include "jobs/CopyUnit.h"
 #include "names/PieceSet.h"
+#include "names/RecoveryNames.h"
 #include "names/SizeText.h"
 #include "proof/CheckFile.h"
 #include "proof/HashThread.h"
+#include "recovery/Par2Format.h"
+#include "recovery/SliceConstants.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -37,9 +41,11 @@ BlockFile CreatePiece(const std::string& name, const std::string& sourcePath, co
     return piece;
 }
 
-// Removes the pieces 1 to count that this run has written, and the check file.
-void RemovePieces(const std::string& sourcePath, std::int32_t count)
+// Removes the pieces 1 to count that this run has written, the check file and the recovery
+// files (whose thread reads the pieces, and so stops first).
+void RemovePieces(const std::string& sourcePath, std::int32_t count, std::optional<RecoveryWriter>& recovery)
 {
+    if (recovery) recovery->Remove();
     for (std::int32_t ordinal = 1; ordinal <= count; ++ordinal) RemoveFile(MakePieceName(sourcePath, ordinal));
     RemoveFile(CheckFileName(sourcePath));
 }
@@ -81,12 +87,79 @@ bool ReplaceEarlierSet(const std::string& sourcePath, const std::vector<std::int
     // A piece that cannot be removed stops the split before it writes anything.
     for (const std::int32_t ordinal : earlier) RemoveFileOrFail(MakePieceName(sourcePath, ordinal));
     RemoveFile(CheckFileName(sourcePath));
+    // Its recovery files too, which would not fit the new pieces.
+    const std::string folder = sourcePath.substr(0, sourcePath.size() - FileNamePart(sourcePath).size());
+    std::vector<std::string> recoveryFiles;
+    ForEachNameBeside(sourcePath, [&](const std::string& name) {
+        if (IsRecoveryFileName(name, FileNamePart(sourcePath))) recoveryFiles.push_back(folder + name);
+    });
+    for (const std::string& name : recoveryFiles) RemoveFile(name);
+    return true;
+}
+
+// The MD5 of each piece's first 16 KiB, read from the source before anything is written: the
+// recovery slices are ordered by them.
+std::vector<Md5Digest> FirstBytesOfPieces(BlockFile& source, const CheckFacts& facts)
+{
+    std::vector<Md5Digest> digests;
+    std::vector<char> bytes(Par2::IdentifiedLength);
+    for (std::int32_t ordinal = 1; ordinal <= facts.count; ++ordinal) {
+        const auto wanted = static_cast<std::size_t>(
+            std::min<std::int64_t>(facts.PieceLengthOf(ordinal), static_cast<std::int64_t>(bytes.size())));
+        std::size_t got = 0;
+        while (got < wanted) {
+            const std::size_t read = ReadBlockAt(source, facts.OffsetOf(ordinal) + static_cast<std::int64_t>(got),
+                                                 bytes.data() + got, wanted - got);
+            if (read == 0) break;
+            got += read;
+        }
+        Md5 md5;
+        md5.Add(bytes.data(), got);
+        digests.push_back(md5.Finish());
+    }
+    MoveTo(source, 0);
+    return digests;
+}
+
+// The recovery slices asked for a set of these facts: none that the format cannot cover, refused
+// before anything is written.
+std::uint32_t RecoverySlicesOf(const RecoveryRequest& recovery, const CheckFacts& facts, const std::string& sizeText)
+{
+    const std::uint32_t slices = recovery.SlicesFor(facts.count);
+    if (slices > 0 && facts.count > static_cast<std::int32_t>(MostInputSlices)) {
+        constexpr std::int64_t mostBytes = std::int64_t{MostInputSlices} * 1024;
+        throw TooManyPiecesForRecovery(sizeText, facts.count, (facts.length + mostBytes - 1) / mostBytes);
+    }
+    return slices;
+}
+
+// Names grow with the ordinal: when the last piece's name fits, every piece's does. The check
+// file's name must fit too (the name it is written under first is shorter), and the longest of
+// the recovery files'.
+bool NamesFit(const std::string& sourcePath, std::int32_t count, std::uint32_t recoverySlices)
+{
+    return NameFitsSystem(MakePieceName(sourcePath, count)) && NameFitsSystem(CheckFileName(sourcePath)) &&
+           (recoverySlices == 0 || NameFitsSystem(RecoveryWriter::LongestName(sourcePath, recoverySlices)));
+}
+
+// Puts the recovery files in place once every piece is written, and lists them in the facts;
+// false when the receiver stopped the split meanwhile.
+bool FinishRecovery(RecoveryWriter& writer, const std::string& sourcePath, std::int64_t written, CheckFacts& facts,
+                    SplitReceiver& receiver)
+{
+    // The recovery slices were laid out for the source as it was measured.
+    if (written != facts.length) throw SourceChanged(FileNamePart(sourcePath));
+    auto listed = writer.Finish(
+        [&](const std::string& name) { return receiver.OnSplitProgress(name, written, facts.length); });
+    if (!listed) return false;
+    facts.recoveryFiles = std::move(*listed);
     return true;
 }
 
 }  // namespace
 
-bool SplitFile(const std::string& sourcePath, const std::string& sizeText, SplitReceiver& receiver)
+bool SplitFile(const std::string& sourcePath, const std::string& sizeText, SplitReceiver& receiver,
+               const RecoveryRequest& recovery)
 {
     const SetLock lock(sourcePath);
     BlockFile source = OpenExisting(sourcePath, Links::Follow);
@@ -102,10 +175,8 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
         throw TooManyPieces(sizeText, (facts.length + mostBytes - 1) / mostBytes);
     }
     facts.count = static_cast<std::int32_t>(count);
-    // Names grow with the ordinal: when the last piece's name fits, every piece's does. The
-    // check file's name must fit too (the name it is written under first is shorter).
-    if (facts.count > 0 &&
-        (!NameFitsSystem(MakePieceName(sourcePath, facts.count)) || !NameFitsSystem(CheckFileName(sourcePath))))
+    const std::uint32_t recoveryCount = RecoverySlicesOf(recovery, facts, sizeText);
+    if (facts.count > 0 && !NamesFit(sourcePath, facts.count, recoveryCount))
         throw PieceNamesTooLong(FileNamePart(sourcePath));
     if (facts.count == 0) return true;
     RefuseForeignCheckFile(sourcePath);
@@ -120,6 +191,11 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
             throw SourceChanged(FileNamePart(sourcePath));
     }
 
+    // Its memory taken before anything is written.
+    std::optional<RecoveryWriter> recoveryWriter;
+    if (recoveryCount > 0)
+        recoveryWriter.emplace(sourcePath, facts, FirstBytesOfPieces(source, facts), recoveryCount,
+                               recovery.memoryBudget, sourceFacts.permissions);
     // The check file comes first, with the facts and no digest: a split that does not finish
     // leaves a set that the combine knows for unfinished.
     WriteCheckFile(sourcePath, facts, sourceFacts.permissions);
@@ -150,10 +226,12 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
                 hash.Wait();
                 pieces[0] = BlockFile();
                 pieces[1] = BlockFile();
-                RemovePieces(sourcePath, created);
+                RemovePieces(sourcePath, created, recoveryWriter);
                 return false;
             }
             total += copied.bytes;
+            // A piece cut short by a source that shrank fails the split below.
+            if (recoveryWriter) recoveryWriter->TakePiece(ordinal, FactsOf(piece).identity);
             // The digest of a piece is taken once the next has ended, so that the hash of each
             // piece's last block goes on beside the copy of the next.
             hash.EndPiece();
@@ -168,14 +246,24 @@ bool SplitFile(const std::string& sourcePath, const std::string& sizeText, Split
             CloseFile(pieces[ordinal % 2]);
         }
         CloseFile(source);
+        if (recoveryWriter && !FinishRecovery(*recoveryWriter, sourcePath, total, facts, receiver)) {
+            RemovePieces(sourcePath, created, recoveryWriter);
+            return false;
+        }
         // What was written, should the source have shrunk meanwhile.
         facts.length = total;
         facts.count = ordinal;
         WriteCheckFile(sourcePath, facts, sourceFacts.permissions);
     } catch (...) {
         // A split that fails leaves nothing behind that could pass for a set.
-        RemovePieces(sourcePath, created);
+        RemovePieces(sourcePath, created, recoveryWriter);
         throw;
     }
     return true;
+}
+
+std::uint32_t RecoveryRequest::SlicesFor(std::int32_t count) const
+{
+    const std::int64_t asked = percent ? (std::int64_t{count} * pieces + 99) / 100 : static_cast<std::int64_t>(pieces);
+    return static_cast<std::uint32_t>(std::min<std::int64_t>(asked, count));
 }

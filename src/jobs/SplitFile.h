@@ -1,5 +1,7 @@
 #pragma once
 
+#include "recovery/RecoveryWriter.h"
+
 #include <cstdint>
 #include <string>
 
@@ -26,9 +28,23 @@ public:
     }
 };
 
+// Recovery files asked of a split: as many recovery slices as pieces that may be lost (one slice
+// is one piece), given as a count or as a percentage of the pieces (rounded up). None by default.
+struct RecoveryRequest {
+    std::uint32_t pieces = 0;
+    bool percent = false;
+    // The most memory the recovery slices take at once; the rest is worked out in further passes.
+    std::int64_t memoryBudget = RecoveryMemoryBudget;
+
+    // The recovery slices for a set of count pieces: never more than the pieces.
+    std::uint32_t SlicesFor(std::int32_t count) const;
+};
+
 // Cuts the file at sourcePath into pieces of at most sizeText K each, written next to it as
 // sourcePath.001.split, sourcePath.002.split, ..., with the check file of the set. The source is
 // only read. An earlier set of the same name is replaced whole, once the receiver says so.
 // Returns false when the receiver kept an earlier set or stopped the split; the pieces written
-// by this run are then removed again, as they are when the split fails.
-bool SplitFile(const std::string& sourcePath, const std::string& sizeText, SplitReceiver& receiver);
+// by this run are then removed again, as they are when the split fails. With recovery asked,
+// the recovery files are written beside the pieces and listed in the check file.
+bool SplitFile(const std::string& sourcePath, const std::string& sizeText, SplitReceiver& receiver,
+               const RecoveryRequest& recovery = {});

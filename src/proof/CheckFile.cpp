@@ -4,12 +4,13 @@
 #include "files/BlockFile.h"
 #include "files/CopyBlock.h"
 #include "files/FileNameHandler.h"
+#include "files/TemporaryFile.h"
 #include "names/Digits.h"
 #include "names/PieceSet.h"
+#include "names/RecoveryNames.h"
 
 #include <algorithm>
 #include <limits>
-#include <random>
 
 namespace {
 
@@ -24,6 +25,9 @@ constexpr std::size_t BufferSize = 64 * 1024;
 // No line this program reads is longer: a piece name and its digest.
 constexpr std::size_t MaxLineLength = 4096;
 constexpr std::size_t DigestDigits = 2 * std::tuple_size<Sha256Digest>::value;
+
+// A set has an index and at most one volume for each binary digit of its recovery slices' count.
+constexpr std::size_t MostRecoveryFiles = 17;
 
 // The longest number a fact is written with: any file length fits.
 constexpr std::size_t MaxFactDigits = 18;
@@ -135,13 +139,27 @@ private:
         const auto next = static_cast<std::int32_t>(facts_.digests.size()) + 1;
         std::optional<std::string> name = line.substr(DigestDigits + 2);
         if (escaped) name = Unescaped(*name);
-        if (!name || next > facts_.count || OrdinalOf(*name) != next) Refuse();
+        if (!name) Refuse();
+        // Recovery files follow every piece.
+        if (next > facts_.count && IsRecoveryFileName(*name, baseName_) &&
+            facts_.recoveryFiles.size() < MostRecoveryFiles && !Listed(*name)) {
+            facts_.recoveryFiles.push_back({std::move(*name), digest});
+            return;
+        }
+        if (!facts_.recoveryFiles.empty() || next > facts_.count || OrdinalOf(*name) != next) Refuse();
         // Room for every digest at once, as growing would hold the old and the new room at a
         // time; never more than the lines the file can hold, whatever count it claims.
         if (facts_.digests.empty())
             facts_.digests.reserve(static_cast<std::size_t>(
                 std::min<std::int64_t>(facts_.count, fileLength_ / static_cast<std::int64_t>(DigestDigits + 3))));
         facts_.digests.push_back(digest);
+    }
+
+    bool Listed(const std::string& name) const
+    {
+        for (const ListedFile& listed : facts_.recoveryFiles)
+            if (listed.name == name) return true;
+        return false;
     }
 
     // The ordinal of the piece of this set that carries the name; 0 when none does.
@@ -171,39 +189,12 @@ std::string CheckFileName(const std::string& basePath)
     return basePath + CheckFileExtension;
 }
 
-namespace {
-
-// Creates the file the check file is written to before it is put in place, under a name that no
-// file had (temporary tells which).
-BlockFile CreateCheckFileTemporary(const std::string& basePath, Permissions permissions, std::string& temporary)
-{
-    // Names no longer than the check file's own, so that whenever that fits, these fit: the
-    // first one while it is free, then random ones. A file already under a name (a leftover of
-    // a split that was killed, someone else's in a shared folder) is never opened.
-    constexpr int Tries = 64;
-    constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    const std::string first = basePath + ".split.new";
-    temporary = first;
-    BlockFile file = CreateNew(temporary, permissions);
-    std::random_device seed;
-    std::mt19937 random(seed());
-    std::uniform_int_distribution<std::size_t> letter(0, sizeof Letters - 2);
-    for (int tries = 0; !file.IsOpen(); ++tries) {
-        if (tries == Tries) throw FileInUse(FileNamePart(first));
-        temporary = basePath + ".split.n";
-        for (int i = 0; i < 5; ++i) temporary += Letters[letter(random)];
-        file = CreateNew(temporary, permissions);
-    }
-    return file;
-}
-
-}  // namespace
-
 void WriteCheckFile(const std::string& basePath, const CheckFacts& facts, Permissions permissions)
 {
     const std::string name = CheckFileName(basePath);
+    // Names no longer than the check file's own.
     std::string temporary;
-    BlockFile file = CreateCheckFileTemporary(basePath, permissions, temporary);
+    BlockFile file = CreateTemporary(basePath + ".split.new", basePath + ".split.n", permissions, temporary);
     try {
         std::string text = Heading + std::to_string(CheckFileVersion) + "\n" + LengthKey +
                            std::to_string(facts.length) + "\n" + PieceLengthKey + std::to_string(facts.pieceLength) +
@@ -216,6 +207,7 @@ void WriteCheckFile(const std::string& basePath, const CheckFacts& facts, Permis
                 text.clear();
             }
         }
+        for (const ListedFile& listed : facts.recoveryFiles) text += DigestLine(listed.digest, listed.name);
         WriteWhole(file, text.data(), text.size());
         FlushFile(file);
         CloseFile(file);

@@ -15,12 +15,20 @@
 constexpr const char* CheckFileExtension = ".split.sha256";
 constexpr int CheckFileVersion = 1;
 
+// A file of the set that is not a piece, proven as pieces are: a recovery file.
+struct ListedFile {
+    std::string name;
+    Sha256Digest digest;
+};
+
 struct CheckFacts {
     std::int64_t length = 0;
     std::int64_t pieceLength = 0;
     std::int32_t count = 0;
     // One digest for each piece, in order; none while the split is unfinished.
     std::vector<Sha256Digest> digests;
+    // The set's recovery files, listed after the pieces; none where the split made none.
+    std::vector<ListedFile> recoveryFiles;
 
     bool Finished() const { return static_cast<std::int32_t>(digests.size()) == count; }
     // The length the piece of this ordinal has (1 for the first).

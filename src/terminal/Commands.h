@@ -10,6 +10,8 @@ struct CommandOptions {
     std::string file;
     // -s: the piece size as typed; without it the split takes the remembered size.
     std::optional<std::string> size;
+    // -r: the pieces that recovery files can rebuild, as typed (a count, or a percentage).
+    std::optional<std::string> recovery;
     // -q: no progress line.
     bool quiet = false;
     // -y: every question answered yes.

@@ -1,4 +1,5 @@
-// tesselo split [-s SIZE] FILE: the pieces and their check file, as the dialog writes them.
+// tesselo split [-s SIZE] [-r N] FILE: the pieces and their check file, as the dialog writes
+// them, and the recovery files when asked.
 #include "Commands.h"
 
 #include "Messages.h"
@@ -9,7 +10,9 @@
 #include "failures/Notices.h"
 #include "files/FileNameHandler.h"
 #include "jobs/SplitFile.h"
+#include "names/Digits.h"
 #include "names/SizeText.h"
+#include "recovery/SliceConstants.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -43,6 +46,18 @@ private:
     bool kept_ = false;
 };
 
+// "-r 2" or "-r 10%": a whole number of pieces, or a percentage of them up to 100.
+std::optional<RecoveryRequest> RecoveryWord(const std::string& word)
+{
+    RecoveryRequest request;
+    request.percent = !word.empty() && word.back() == '%';
+    const std::string digits = request.percent ? word.substr(0, word.size() - 1) : word;
+    const std::int64_t number = DecimalNumber(digits, 9);
+    if (number < 1 || number > (request.percent ? 100 : std::int64_t{MostInputSlices})) return std::nullopt;
+    request.pieces = static_cast<std::uint32_t>(number);
+    return request;
+}
+
 }  // namespace
 
 int RunSplit(const CommandOptions& options)
@@ -64,8 +79,16 @@ int RunSplit(const CommandOptions& options)
         // Refused before the file is looked at, as a size given with -s is.
         MaxPieceBytes(sizeText);
     }
+    RecoveryRequest recovery;
+    if (options.recovery) {
+        const std::optional<RecoveryRequest> asked = RecoveryWord(*options.recovery);
+        if (!asked)
+            return UsageError("'" + *options.recovery +
+                              "' is not a number of pieces for -r: enter 1 to 32768, or a percentage such as 10%");
+        recovery = *asked;
+    }
     TerminalSplit split(options);
-    const bool finished = SplitFile(options.file, sizeText, split);
+    const bool finished = SplitFile(options.file, sizeText, split, recovery);
     split.EndProgress();
     if (finished) return ExitSuccess;
     // Every file is as it was; a question that a signal cut short ends as the signal does.

@@ -15,7 +15,7 @@ namespace {
 // The help begins with the usage lines, which a start that cannot open a window shows alone.
 constexpr const char* UsageLines = "Usage: tesselo /Split FILE\n"
                                    "       tesselo /Combine PIECE\n"
-                                   "       tesselo split [-s SIZE] [-y] [-q] FILE\n"
+                                   "       tesselo split [-s SIZE] [-r N] [-y] [-q] FILE\n"
                                    "       tesselo combine [-y] [-q] PIECE\n"
                                    "       tesselo verify [-q] PIECE|CHECKFILE\n";
 
@@ -40,6 +40,9 @@ constexpr const char* HelpText =
     "                   a FAT32 drive holds), and for a disc, leaving room for its file\n"
     "                   system: cd (716800 K), dvd (4587520 K), bd (23592960 K)\n"
     "                   Without it, the size the dialog used last\n"
+    "  -r, --recovery=N write recovery files (FILE.split.par2, FILE.split.vol*.par2) that\n"
+    "                   rebuild up to N lost or damaged pieces: a count, or a percentage\n"
+    "                   of the pieces (2, 10%); par2 repair reads them too\n"
     "  -y, --yes        answer yes to every question (replace a file or an earlier set of\n"
     "                   pieces, continue a join) but one: whether to continue a join that\n"
     "                   no check file proves, which only a person at the terminal answers\n"
@@ -68,7 +71,7 @@ struct CommandSyntax {
 };
 
 constexpr CommandSyntax Syntaxes[] = {
-    {"split", ":s:yq", RunSplit},
+    {"split", ":s:r:yq", RunSplit},
     {"combine", ":yq", RunCombine},
     {"verify", ":q", RunVerify},
 };
@@ -79,6 +82,7 @@ int RunCommand(const CommandSyntax& syntax, int argc, char* argv[])
 {
     static const option longOptions[] = {
         {"size", required_argument, nullptr, 's'},
+        {"recovery", required_argument, nullptr, 'r'},
         {"yes", no_argument, nullptr, 'y'},
         {"quiet", no_argument, nullptr, 'q'},
         {"help", no_argument, nullptr, HelpOption},
@@ -93,10 +97,11 @@ int RunCommand(const CommandSyntax& syntax, int argc, char* argv[])
         if (option == -1) break;
         switch (option) {
         case 's': options.size = optarg; break;
+        case 'r': options.recovery = optarg; break;
         case 'y': options.yes = true; break;
         case 'q': options.quiet = true; break;
         case HelpOption: ShowHelp(); return ExitSuccess;
-        case ':': return UsageError("option -s needs a size");
+        case ':': return UsageError(optopt == 'r' ? "option -r needs a number of pieces" : "option -s needs a size");
         default:
             if (optopt != 0) return UsageError(std::string("unknown option -") + static_cast<char>(optopt));
             return UsageError(std::string("unknown option ") + argv[optind - 1]);

@@ -123,6 +123,9 @@ TEST(Failures, EachFactoryItsKindAndText)
         {NotACheckFile("report.doc.split.sha256", "report.doc"), FailureKind::NotACheckFile,
          "report.doc.split.sha256 is not a check file of report.doc, and a split would replace it: move or rename "
          "it, then split again"},
+        {TooManyPiecesForRecovery("1", 40000, 2), FailureKind::TooManyPiecesForRecovery,
+         "'1' would cut this file into 40000 pieces, and recovery files cover at most 32768: enter at least 2 K, "
+         "or split without recovery files"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.failure.Kind(), c.kind) << c.message;

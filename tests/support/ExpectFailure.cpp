@@ -92,6 +92,7 @@ void PrintTo(FailureKind kind, std::ostream* out)
         KIND(PieceNamesTooLong);
         KIND(NoCheckFile);
         KIND(PieceIsFolder);
+        KIND(TooManyPiecesForRecovery);
     }
 #undef KIND
     *out << "FailureKind " << static_cast<int>(kind);

@@ -44,7 +44,7 @@ expect() {
 expect "combine " tesselo co
 expect "split " tesselo sp
 expect "verify " tesselo v
-expect "--help --quiet --size --yes -q -s -y " tesselo split -
+expect "--help --quiet --recovery --size --yes -q -r -s -y " tesselo split -
 expect "--help --quiet --yes -q -y " tesselo combine -
 expect "--help --quiet -q " tesselo verify -
 expect "notes.txt report.doc report.doc.001.split report.doc.002.split report.doc.split.sha256 " tesselo split ""
