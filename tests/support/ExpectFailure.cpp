@@ -92,6 +92,9 @@ void PrintTo(FailureKind kind, std::ostream* out)
         KIND(PieceNamesTooLong);
         KIND(NoCheckFile);
         KIND(PieceIsFolder);
+        KIND(RecoveryFileRefused);
+        KIND(NoRecoverySet);
+        KIND(RecoveryTooSmall);
     }
 #undef KIND
     *out << "FailureKind " << static_cast<int>(kind);
