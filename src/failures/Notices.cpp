@@ -65,3 +65,17 @@ std::string VerifySummary(const std::string& baseName, std::int32_t count, const
     if (whole) return baseName + ": all " + std::to_string(count) + " pieces OK";
     return baseName + ": " + std::to_string(ok) + " of " + std::to_string(count) + " pieces OK" + faults;
 }
+
+std::string RecoveryCanRebuild(std::size_t lost)
+{
+    return "The recovery files can rebuild the " +
+           (lost == 1 ? std::string("piece that is") : std::to_string(lost) + " pieces that are") +
+           " missing or damaged";
+}
+
+std::string RebuiltLine(const std::string& piece, const std::string& damagedKeptAs)
+{
+    const std::string line = piece + ": REBUILT";
+    if (damagedKeptAs.empty()) return line;
+    return line + " (the damaged copy is kept as " + damagedKeptAs + ")";
+}

@@ -187,6 +187,7 @@ private:
             description.described = true;
             description.file.id = IdAt(body.data());
             description.file.md5 = IdAt(body.data() + 16);
+            description.file.md5First16KiB = IdAt(body.data() + 32);
             description.file.length = NumberAt(body.data() + 48, 8);
             description.file.name.assign(reinterpret_cast<const char*>(body.data()) + 56, body.size() - 56);
             description.file.name.resize(std::strlen(description.file.name.c_str()));

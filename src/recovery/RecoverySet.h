@@ -18,6 +18,8 @@ constexpr std::uint64_t RecoveryMemoryBudget = 256u << 20;
 struct RecoverableFile {
     Par2::Id id{};
     Md5Digest md5{};
+    // The MD5 of its first 16 KiB, which its File ID is made of.
+    Md5Digest md5First16KiB{};
     std::uint64_t length = 0;
     std::string name;
     // Its slices' MD5s, where the files held them.

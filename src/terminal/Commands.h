@@ -40,3 +40,4 @@ int UsageError(const std::string& message);
 int RunSplit(const CommandOptions& options);
 int RunCombine(const CommandOptions& options);
 int RunVerify(const CommandOptions& options);
+int RunRepair(const CommandOptions& options);

@@ -1,0 +1,228 @@
+// Repair against recovery files the real par2 create makes over the pieces of a set Tesselo
+// split: what it rebuilds, and what it refuses with every file as it was.
+#include "failures/Failures.h"
+#include "files/BlockFile.h"
+#include "jobs/RepairSet.h"
+#include "jobs/SplitFile.h"
+#include "names/PieceSet.h"
+#include "proof/CheckFile.h"
+
+#include "ChildProcess.h"
+#include "ExpectFailure.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+SplitReceiver toTheEnd;
+VerifyReceiver silently;
+
+// Stops the rebuild at the first report of progress.
+class StopAtOnce : public RepairReceiver {
+public:
+    bool OnRepairProgress(std::uint64_t, std::uint64_t) override { return false; }
+};
+
+// report.doc (5 pieces of pieceK K, the last short) split by Tesselo, with recovery files par2
+// create made over its pieces, a piece a slice, against as many lost pieces as recoverySlices.
+struct RecoverableSet {
+    TempFolder folder;
+    std::string base = folder / "report.doc";
+    std::string source;
+    std::map<std::string, std::string> pieces;
+
+    explicit RecoverableSet(int recoverySlices, int pieceK = 12, std::uint32_t seed = 3)
+        : source(PatternBytes(4 * 1024 * pieceK + 5001, seed))
+    {
+        WriteWholeFile(base, source);
+        EXPECT_TRUE(SplitFile(base, std::to_string(pieceK), toTheEnd));
+        EXPECT_TRUE(RemoveFile(base));
+        std::vector<std::string> arguments{"create",
+                                           "-q",
+                                           "-q",
+                                           "-s" + std::to_string(1024 * pieceK),
+                                           "-c" + std::to_string(recoverySlices),
+                                           "-n1",
+                                           base + ".split.par2"};
+        for (int ordinal = 1; ordinal <= 5; ++ordinal) {
+            arguments.push_back(MakePieceName(base, ordinal));
+            pieces[arguments.back()] = ReadWholeFile(arguments.back());
+        }
+        EXPECT_EQ(ChildProcess("/usr/bin/par2", arguments).Wait(), 0);
+    }
+    std::string Piece(int ordinal) const { return MakePieceName(base, ordinal); }
+    std::string Folder() const { return folder.Path(); }
+    std::string Volume() const
+    {
+        for (const std::string& name : FileNames(Folder()))
+            if (name.find(".vol") != std::string::npos) return Folder() + "/" + name;
+        return {};
+    }
+    void Damage(int ordinal, std::size_t at) const
+    {
+        std::string bytes = ReadWholeFile(Piece(ordinal));
+        bytes[at] ^= 0x20;
+        WriteWholeFile(Piece(ordinal), bytes);
+    }
+    // Every piece as it was split, and the recovery files' and check file's bytes as they were.
+    void ExpectPiecesWhole() const
+    {
+        for (const auto& [piece, bytes] : pieces) EXPECT_EQ(ReadWholeFile(piece), bytes) << piece;
+    }
+};
+
+std::vector<RebuiltPiece> Repair(const std::string& path, RepairReceiver&& receiver = RepairReceiver())
+{
+    SetRepair repair(path, silently);
+    bool stopped = false;
+    auto rebuilt = repair.Rebuild(receiver, stopped);
+    EXPECT_FALSE(stopped);
+    return rebuilt;
+}
+
+}  // namespace
+
+// The first, a middle and the short last piece deleted and another damaged, as many as the
+// recovery slices: each is rebuilt, the damaged one kept beside it under a name that says so, and
+// verify finds the set whole; the recovery files and the check file are not changed.
+TEST(RepairSet, RebuildsMissingAndDamagedPieces)
+{
+    const RecoverableSet set(4);
+    const std::string checkFile = ReadWholeFile(CheckFileName(set.base));
+    const std::string volume = ReadWholeFile(set.Volume());
+    for (const int ordinal : {1, 3, 5}) ASSERT_TRUE(RemoveFile(set.Piece(ordinal)));
+    set.Damage(2, 12287);
+    const std::string damaged = ReadWholeFile(set.Piece(2));
+
+    SetRepair repair(CheckFileName(set.base), silently);
+    EXPECT_EQ(repair.Lost(), (std::vector<std::int32_t>{1, 2, 3, 5}));
+    EXPECT_EQ(repair.Shortfall(), 0u);
+    EXPECT_EQ(repair.Outlook(), "The recovery files can rebuild the 4 pieces that are missing or damaged");
+    bool stopped = true;
+    RepairReceiver receiver;
+    const auto rebuilt = repair.Rebuild(receiver, stopped);
+    EXPECT_FALSE(stopped);
+    ASSERT_EQ(rebuilt.size(), 4u);
+    EXPECT_EQ(rebuilt[1].piece, set.Piece(2));
+    EXPECT_EQ(rebuilt[1].damagedKeptAs, set.Piece(2) + ".damaged");
+    EXPECT_EQ(rebuilt[0].damagedKeptAs, "");
+    EXPECT_EQ(repair.Verdict().Summary(), "report.doc: all 5 pieces OK");
+    set.ExpectPiecesWhole();
+    EXPECT_EQ(ReadWholeFile(set.Piece(2) + ".damaged"), damaged);
+    EXPECT_EQ(ReadWholeFile(CheckFileName(set.base)), checkFile);
+    EXPECT_EQ(ReadWholeFile(set.Volume()), volume);
+    EXPECT_TRUE(SetRepair(set.Piece(4), silently).Verdict().Whole());
+    for (const std::string& name : FileNames(set.Folder())) EXPECT_EQ(name.find(".rebuilding"), std::string::npos);
+}
+
+// One piece more lost than there are recovery slices, a set whose only recovery files are of
+// another set, damaged, or reached through a link: refused with every file as it was.
+TEST(RepairSet, RefusesWhatItCannotRebuild)
+{
+    const RecoverableSet set(2);
+    for (const int ordinal : {1, 4}) ASSERT_TRUE(RemoveFile(set.Piece(ordinal)));
+    set.Damage(5, 0);
+    auto before = FolderSnapshot(set.Folder());
+    SetRepair tooMany(set.Piece(2), silently);
+    EXPECT_EQ(tooMany.Shortfall(), 1u);
+    EXPECT_EQ(tooMany.Outlook(), RecoveryTooSmall("report.doc", 3, 1).Message());
+    ExpectFailure(RecoveryTooSmall("report.doc", 3, 1), [&] { Repair(set.Piece(2)); });
+    EXPECT_EQ(FolderSnapshot(set.Folder()), before);
+
+    // Only piece 1 lost, and the volume replaced by that of another set, damaged, or a link.
+    WriteWholeFile(set.Piece(4), set.pieces.at(set.Piece(4)));
+    WriteWholeFile(set.Piece(5), set.pieces.at(set.Piece(5)));
+    const RecoverableSet other(2, 12, 4);
+    const std::string volume = ReadWholeFile(set.Volume());
+    std::string damaged = volume;
+    for (std::size_t at = 100; at < damaged.size(); at += 12000) damaged[at] ^= 1;
+    ASSERT_TRUE(RemoveFile(set.base + ".split.par2"));
+    struct Case {
+        std::function<void()> make;
+        Exception failure;
+    };
+    const Case cases[] = {
+        {[&] { WriteWholeFile(set.Volume(), ReadWholeFile(other.Volume())); }, NoRecoverySet("report.doc")},
+        {[&] { WriteWholeFile(set.Volume(), damaged); }, RecoveryTooSmall("report.doc", 1, 1)},
+        {[&] {
+             WriteWholeFile(other.folder / "volume", volume);
+             ASSERT_TRUE(RemoveFile(set.Volume()));
+             ASSERT_EQ(::symlink((other.folder / "volume").c_str(), (set.base + ".split.vol0+2.par2").c_str()), 0);
+         },
+         NoRecoverySet("report.doc")},
+    };
+    for (const Case& c : cases) {
+        const std::string volumeName = set.Volume();
+        c.make();
+        before = FolderSnapshot(set.Folder());
+        ExpectFailure(c.failure, [&] { Repair(set.Piece(2)); });
+        EXPECT_TRUE(FolderSnapshot(set.Folder()) == before);
+        ASSERT_TRUE(RemoveFile(set.Volume()));
+        WriteWholeFile(volumeName, volume);
+    }
+}
+
+// The index gone but a volume there; then the rebuilt piece damaged again: rebuilt again, and
+// both damaged copies kept.
+TEST(RepairSet, VolumeAloneAndDamagedAgain)
+{
+    const RecoverableSet set(1);
+    ASSERT_TRUE(RemoveFile(set.base + ".split.par2"));
+    set.Damage(3, 77);
+    const std::string first = ReadWholeFile(set.Piece(3));
+    EXPECT_EQ(Repair(set.Piece(1)).size(), 1u);
+    set.Damage(3, 5000);
+    const std::string second = ReadWholeFile(set.Piece(3));
+    const auto rebuilt = Repair(set.Piece(1));
+    ASSERT_EQ(rebuilt.size(), 1u);
+    EXPECT_EQ(rebuilt[0].damagedKeptAs, set.Piece(3) + ".damaged.2");
+    set.ExpectPiecesWhole();
+    EXPECT_EQ(ReadWholeFile(set.Piece(3) + ".damaged"), first);
+    EXPECT_EQ(ReadWholeFile(set.Piece(3) + ".damaged.2"), second);
+    EXPECT_TRUE(Repair(set.Piece(1)).empty());
+}
+
+// A rebuild stopped midway changes nothing; one killed midway leaves its unproven file, which the
+// next repair clears before it rebuilds; a full disk fails with every file as it was.
+TEST(RepairSet, StoppedKilledAndFullDisk)
+{
+    const RecoverableSet set(1);
+    ASSERT_TRUE(RemoveFile(set.Piece(2)));
+    const auto before = FolderSnapshot(set.Folder());
+    {
+        SetRepair repair(set.Piece(1), silently);
+        bool stopped = false;
+        StopAtOnce stop;
+        EXPECT_TRUE(repair.Rebuild(stop, stopped).empty());
+        EXPECT_TRUE(stopped);
+    }
+    EXPECT_EQ(FolderSnapshot(set.Folder()), before);
+    WriteWholeFile(RebuildingName(set.Piece(2)), "half a rebuilt piece");
+    EXPECT_EQ(Repair(set.Piece(1)).size(), 1u);
+    set.ExpectPiecesWhole();
+    EXPECT_FALSE(FileExists(RebuildingName(set.Piece(2))));
+
+    REQUIRE_SPECIAL_FILES();
+    // The small disk holds the set of pieces of 4 K less one, with recovery for one; then it is
+    // filled, so that the rebuilt piece finds no room.
+    const std::string disk = SpecialPath("full-repair");
+    for (const std::string& name : FileNames(disk)) RemoveFile(disk + "/" + name);
+    const RecoverableSet small(1, 4);
+    for (const std::string& name : FileNames(small.Folder()))
+        if (name != "report.doc.002.split") WriteWholeFile(disk + "/" + name, ReadWholeFile(small.folder / name));
+    BlockFile filler = CreateNew(disk + "/filler", OwnerOnly);
+    const std::string block(1024, 'f');
+    try {
+        while (WriteBlock(filler, block.data(), block.size()) == block.size()) {
+        }
+    } catch (const EInOutError&) {
+    }
+    CloseFile(filler);
+    const auto full = FolderSnapshot(disk);
+    ExpectInOutError([&] { Repair(disk + "/report.doc.001.split"); }, ErrorDiskFull);
+    EXPECT_EQ(FolderSnapshot(disk), full);
+    for (const std::string& name : FileNames(disk)) RemoveFile(disk + "/" + name);
+}
