@@ -79,3 +79,18 @@ std::string RebuiltLine(const std::string& piece, const std::string& damagedKept
     if (damagedKeptAs.empty()) return line;
     return line + " (the damaged copy is kept as " + damagedKeptAs + ")";
 }
+
+std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
+                                  const std::string& between)
+{
+    const auto pieces = [](std::int32_t count) { return std::to_string(count) + (count == 1 ? " piece" : " pieces"); };
+    const auto is = [](std::int32_t count) { return count == 1 ? " is " : " are "; };
+    std::string lost;
+    if (missing > 0 && damaged > 0)
+        lost = pieces(missing) + " of " + baseName + is(missing) + "missing and " + std::to_string(damaged) +
+               is(damaged) + "damaged";
+    else if (missing > 0) lost = pieces(missing) + " of " + baseName + is(missing) + "missing";
+    else lost = pieces(damaged) + " of " + baseName + is(damaged) + "damaged";
+    const char* them = missing + damaged == 1 ? "it" : "them";
+    return lost + "; the recovery files can rebuild " + them + "." + between + "Rebuild " + them + " and join?";
+}

@@ -64,3 +64,7 @@ std::string RecoveryCanRebuild(std::size_t lost);
 constexpr const char* RepairingLine = "rebuilding";
 constexpr const char* RepairStoppedLine = "Stopped: no piece was changed";
 std::string RebuiltLine(const std::string& piece, const std::string& damagedKeptAs);
+// "2 pieces of report.doc are missing and 1 is damaged; the recovery files can rebuild them.",
+// between, "Rebuild them and join?"
+std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
+                                  const std::string& between);

@@ -45,7 +45,8 @@ bool EndsWith(const std::string& text, const std::string& end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// The set's recovery files, named as par2 names them after "<base>.split": the index first.
+}  // namespace
+
 std::vector<std::string> RecoveryFilesOf(const std::string& basePath)
 {
     const std::string index = FileNamePart(basePath) + ".split.par2";
@@ -62,6 +63,8 @@ std::vector<std::string> RecoveryFilesOf(const std::string& basePath)
     for (std::string& name : names) name = folder + name;
     return names;
 }
+
+namespace {
 
 // Whether the file at path is the one the recovery set describes, as far as its File ID tells:
 // the MD5 of its first 16 KiB with its length and name. A lost piece is not read: its File ID
@@ -206,12 +209,17 @@ std::string SetRepair::Outlook() const
     return RecoveryCanRebuild(lost_.size());
 }
 
+void SetRepair::CheckRebuildable() const
+{
+    if (!recovery_) throw NoRecoverySet(FileNamePart(basePath_));
+    if (shortfall_ != 0) throw RecoveryTooSmall(FileNamePart(basePath_), lost_.size(), shortfall_);
+}
+
 std::vector<RebuiltPiece> SetRepair::Rebuild(RepairReceiver& receiver, bool& stopped)
 {
     stopped = false;
     if (lost_.empty()) return {};
-    if (!recovery_) throw NoRecoverySet(FileNamePart(basePath_));
-    if (shortfall_ != 0) throw RecoveryTooSmall(FileNamePart(basePath_), lost_.size(), shortfall_);
+    CheckRebuildable();
     const SetLock lock(basePath_);
     std::vector<std::string> pieces;
     const std::string folder = basePath_.substr(0, basePath_.size() - FileNamePart(basePath_).size());

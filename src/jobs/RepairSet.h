@@ -50,6 +50,8 @@ public:
     // "The recovery files can rebuild them." or how many more slices they need, for verify.
     std::string Outlook() const;
 
+    // Raises NoRecoverySet or RecoveryTooSmall unless the recovery files can rebuild every lost piece.
+    void CheckRebuildable() const;
     // Rebuilds every lost piece and puts it in place, in the order of their ordinals; empty when
     // none was lost. Raises
     // NoRecoverySet or RecoveryTooSmall when they cannot be rebuilt, and any failure of the
@@ -71,5 +73,8 @@ private:
     std::size_t shortfall_ = 0;
 };
 
+// The recovery files of the set under basePath that lie beside it, named as par2 names them after
+// "<base>.split": the index first, then the volumes.
+std::vector<std::string> RecoveryFilesOf(const std::string& basePath);
 // The name a piece is rebuilt under until it is proven.
 std::string RebuildingName(const std::string& piece);

@@ -2,6 +2,8 @@
 // split: what it rebuilds, and what it refuses with every file as it was.
 #include "failures/Failures.h"
 #include "files/BlockFile.h"
+#include "files/FileNameHandler.h"
+#include "jobs/CombinePieces.h"
 #include "jobs/RepairSet.h"
 #include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
@@ -225,4 +227,54 @@ TEST(RepairSet, StoppedKilledAndFullDisk)
     ExpectInOutError([&] { Repair(disk + "/report.doc.001.split"); }, ErrorDiskFull);
     EXPECT_EQ(FolderSnapshot(disk), full);
     for (const std::string& name : FileNames(disk)) RemoveFile(disk + "/" + name);
+}
+
+namespace {
+
+// Answers the rebuild question as told, and writes down what it was asked.
+class RebuildAnswer : public CombineReceiver {
+public:
+    explicit RebuildAnswer(bool yes) : yes_(yes) {}
+    bool OnRebuildPieces(const std::string& basePath, std::int32_t missing, std::int32_t damaged) override
+    {
+        asked = FileNamePart(basePath) + " " + std::to_string(missing) + " " + std::to_string(damaged);
+        return yes_;
+    }
+    std::string asked;
+
+private:
+    bool yes_;
+};
+
+}  // namespace
+
+// A combine of a set with recovery files and lost pieces asks first: No leaves every file as it
+// was; Yes rebuilds them and joins, and the join takes the recovery files and the damaged copy
+// with the check file. More lost than the recovery files can rebuild is refused before the
+// question, every file as it was.
+TEST(RepairSet, CombineAsksThenRebuildsAndJoins)
+{
+    const RecoverableSet set(3);
+    ASSERT_TRUE(RemoveFile(set.Piece(1)));
+    ASSERT_TRUE(RemoveFile(set.Piece(5)));
+    set.Damage(3, 12);
+    const auto before = FolderSnapshot(set.Folder());
+    RebuildAnswer no(false);
+    EXPECT_EQ(CombinePieces(set.Piece(2), no), CombineResult::Declined);
+    EXPECT_EQ(no.asked, "report.doc 2 1");
+    EXPECT_TRUE(FolderSnapshot(set.Folder()) == before);
+
+    RebuildAnswer yes(true);
+    EXPECT_EQ(CombinePieces(set.Piece(2), yes), CombineResult::Done);
+    EXPECT_EQ(FileNames(set.Folder()), std::vector<std::string>{"report.doc"});
+    EXPECT_EQ(ReadWholeFile(set.base), set.source);
+
+    const RecoverableSet tooFew(1);
+    ASSERT_TRUE(RemoveFile(tooFew.Piece(1)));
+    tooFew.Damage(2, 0);
+    const auto tooFewBefore = FolderSnapshot(tooFew.Folder());
+    RebuildAnswer unasked(true);
+    ExpectFailure(RecoveryTooSmall("report.doc", 2, 1), [&] { CombinePieces(tooFew.Piece(3), unasked); });
+    EXPECT_EQ(unasked.asked, "");
+    EXPECT_TRUE(FolderSnapshot(tooFew.Folder()) == tooFewBefore);
 }
