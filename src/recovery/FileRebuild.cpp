@@ -8,21 +8,34 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// About a minute of the field's products, at the most.
+constexpr double MostSolvingSteps = 4e9;
+
+}  // namespace
+
 FileRebuild::FileRebuild(const RecoverySet& set, std::vector<std::string> paths, std::vector<std::size_t> lost)
     : set_(set), paths_(std::move(paths)), lostFiles_(std::move(lost))
 {
     for (std::size_t file = 0; file < set.files.size(); ++file) {
         const bool isLost = std::find(lostFiles_.begin(), lostFiles_.end(), file) != lostFiles_.end();
-        for (std::uint64_t offset = 0; offset < set.files[file].length; offset += set.sliceSize) {
+        for (std::uint64_t slice = 0; slice < set.SlicesOf(set.files[file].length); ++slice) {
             if (isLost) lostSlices_.push_back(static_cast<std::uint32_t>(slices_.size()));
-            slices_.push_back({file, offset});
+            slices_.push_back({file, slice * set.sliceSize});
         }
     }
     const std::uint64_t memory = LostSlices::MemoryNeeded(lostSlices_.size(), slices_.size(), set.recovery.size());
+    const std::string file = set.recovery.empty() ? std::string() : FileNamePart(set.recovery.front().file);
+    const std::string solving = "solving for " + std::to_string(lostSlices_.size()) + " lost slices";
     if (memory > RecoveryMemoryBudget / 2)
-        throw RecoveryFileRefused(set.recovery.empty() ? std::string() : FileNamePart(set.recovery.front().file),
-                                  "solving for " + std::to_string(lostSlices_.size()) +
-                                      " lost slices would need more memory than the rebuild may take");
+        throw RecoveryFileRefused(file, solving + " would need more memory than the rebuild may take");
+    // The weights take a product for each lost slice, slice and recovery slice used: as many
+    // recovery slices as lost ones.
+    if (static_cast<double>(lostSlices_.size()) * static_cast<double>(lostSlices_.size()) *
+            static_cast<double>(slices_.size()) >
+        MostSolvingSteps)
+        throw RecoveryFileRefused(file, solving + " of " + std::to_string(slices_.size()) + " would take too long");
     std::vector<std::uint16_t> exponents;
     for (const RecoverySliceAt& slice : set.recovery) exponents.push_back(slice.exponent);
     solution_ = std::make_unique<LostSlices>(InputSliceConstants(static_cast<std::uint32_t>(slices_.size())),

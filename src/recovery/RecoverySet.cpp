@@ -108,18 +108,24 @@ private:
         return true;
     }
 
-    // Where the next packet's magic starts from at on, or -1.
+    // Where the next packet's magic starts from at on, or -1. The stretch read is kept, so that a
+    // file of many magics in a row is read once, not once for each.
     std::int64_t NextMagic(std::int64_t at)
     {
-        const std::size_t overlap = Par2::Magic.size() - 1;
-        while (length_ - at >= static_cast<std::int64_t>(Par2::Magic.size())) {
-            const std::size_t count = static_cast<std::size_t>(std::min<std::int64_t>(ReadAtOnce, length_ - at));
-            if (!ReadExactly(at, buffer_.data(), count)) return -1;
-            const auto found = std::search(buffer_.begin(), buffer_.begin() + count, Par2::Magic.begin(),
-                                           Par2::Magic.end());
-            if (found != buffer_.begin() + count) return at + (found - buffer_.begin());
-            if (count <= overlap) return -1;
-            at += static_cast<std::int64_t>(count - overlap);
+        const std::int64_t magic = static_cast<std::int64_t>(Par2::Magic.size());
+        if (window_.empty()) window_.resize(ReadAtOnce);
+        while (length_ - at >= magic) {
+            const std::int64_t windowEnd = windowStart_ + static_cast<std::int64_t>(windowLength_);
+            if (at < windowStart_ || windowEnd - at < magic) {
+                windowLength_ = static_cast<std::size_t>(std::min<std::int64_t>(ReadAtOnce, length_ - at));
+                windowStart_ = at;
+                if (!ReadExactly(at, window_.data(), windowLength_)) return -1;
+                continue;
+            }
+            const auto from = window_.begin() + (at - windowStart_), to = window_.begin() + windowLength_;
+            const auto found = std::search(from, to, Par2::Magic.begin(), Par2::Magic.end());
+            if (found != to) return windowStart_ + (found - window_.begin());
+            at = windowEnd - magic + 1;
         }
         return -1;
     }
@@ -134,6 +140,10 @@ private:
         if (!isSlice && !describes) return true;
         const std::uint64_t bodyLength = header.length - Par2::HeaderLength;
         if (describes && bodyLength > LongestDescribingPacket) return false;
+        // Damaged packets nested in each other could have the same bytes hashed over and over.
+        hashed_ += bodyLength;
+        if (hashed_ > 2 * static_cast<std::uint64_t>(length_) + LongestDescribingPacket)
+            throw RecoveryFileRefused(FileNamePart(path_), "it holds too many damaged packets to be read");
         Md5 md5;
         Par2::StartPacketMd5(md5, header.setId, header.type);
         Bytes body;
@@ -210,6 +220,10 @@ private:
     BlockFile file_;
     std::int64_t length_;
     std::vector<std::uint8_t> buffer_;
+    std::vector<std::uint8_t> window_;
+    std::int64_t windowStart_ = 0;
+    std::size_t windowLength_ = 0;
+    std::uint64_t hashed_ = 0;
 };
 
 // The set's packets checked against each other, in the order of its main packet.

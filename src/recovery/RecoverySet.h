@@ -43,7 +43,7 @@ struct RecoverySet {
     std::vector<std::pair<std::string, std::string>> unusable;
 
     // The number of slices of a file of this length.
-    std::uint64_t SlicesOf(std::uint64_t length) const { return (length + sliceSize - 1) / sliceSize; }
+    std::uint64_t SlicesOf(std::uint64_t length) const { return length / sliceSize + (length % sliceSize != 0); }
 };
 
 // Reads the recovery files given (paths, the index first where there is one) for the set whose

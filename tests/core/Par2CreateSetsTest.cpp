@@ -236,3 +236,30 @@ TEST(Par2CreateSets, PacketsThatDoNotAddUpRefused)
     WriteWholeFile(path, setWith(good, sliceOf(good, 3, 12000) + checksumsOf(good, 1)));
     EXPECT_EQ(created.Read({path}).recovery.size(), 1u);
 }
+
+// Files made to make a reader go over the same bytes again and again end within moments: packets
+// nested in each other, each claiming the rest of the file, are refused; a file of nothing but
+// magics gives no set.
+TEST(Par2CreateSets, MisleadingFilesEndQuickly)
+{
+    TempFolder folder;
+    constexpr std::size_t Packets = 1 << 14;
+    std::string nested;
+    for (std::size_t i = 0; i < Packets; ++i) {
+        Par2::PacketHeader header;
+        header.length = (Packets - i) * Par2::HeaderLength;
+        header.type = Par2::RecoverySliceType;
+        const auto bytes = Par2::EncodeHeader(header);
+        nested.append(bytes.begin(), bytes.end());
+    }
+    WriteWholeFile(folder / "nested.par2", nested);
+    std::string magics;
+    for (std::size_t i = 0; i < Packets * 8; ++i) magics.append(Par2::Magic.begin(), Par2::Magic.end());
+    WriteWholeFile(folder / "magics.par2", magics);
+    const auto any = [](const std::string&) { return true; };
+    WithinSeconds(20, [&] {
+        ExpectFailure(RecoveryFileRefused("nested.par2", "it holds too many damaged packets to be read"),
+                      [&] { ReadRecoverySet({folder / "nested.par2"}, any); });
+        EXPECT_TRUE(ReadRecoverySet({folder / "magics.par2"}, any).files.empty());
+    });
+}
