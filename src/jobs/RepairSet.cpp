@@ -105,7 +105,10 @@ public:
             // What an earlier rebuild that was killed left: never proven, so nothing of worth.
             const FileFacts left = LookUpFile(name);
             if (left.kind == FileKind::Regular && left.names == 1) RemoveFile(name);
-            files_.push_back(CreateNew(name, permissions));
+            BlockFile file = CreateNew(name, permissions);
+            // Whatever else stands there is not this run's to write or remove.
+            if (!file.IsOpen()) throw EInOutError(ErrorFileExists);
+            files_.push_back(std::move(file));
             names_.push_back(name);
             placed_.push_back(false);
         }

@@ -188,7 +188,8 @@ TEST(RepairSet, VolumeAloneAndDamagedAgain)
 }
 
 // A rebuild stopped midway changes nothing; one killed midway leaves its unproven file, which the
-// next repair clears before it rebuilds; a full disk fails with every file as it was.
+// next repair clears before it rebuilds, where it is a file and not a link; a full disk fails
+// with every file as it was.
 TEST(RepairSet, StoppedKilledAndFullDisk)
 {
     const RecoverableSet set(1);
@@ -202,6 +203,15 @@ TEST(RepairSet, StoppedKilledAndFullDisk)
         EXPECT_TRUE(stopped);
     }
     EXPECT_EQ(FolderSnapshot(set.Folder()), before);
+    // A link under the name a piece is rebuilt under is neither written through nor removed.
+    const TempFolder elsewhere;
+    WriteWholeFile(elsewhere / "target", "someone's");
+    ASSERT_EQ(::symlink((elsewhere / "target").c_str(), RebuildingName(set.Piece(2)).c_str()), 0);
+    const auto linked = FolderSnapshot(set.Folder());
+    ExpectInOutError([&] { Repair(set.Piece(1)); }, ErrorFileExists);
+    EXPECT_EQ(FolderSnapshot(set.Folder()), linked);
+    EXPECT_EQ(ReadWholeFile(elsewhere / "target"), "someone's");
+    ASSERT_TRUE(RemoveFile(RebuildingName(set.Piece(2))));
     WriteWholeFile(RebuildingName(set.Piece(2)), "half a rebuilt piece");
     EXPECT_EQ(Repair(set.Piece(1)).size(), 1u);
     set.ExpectPiecesWhole();
