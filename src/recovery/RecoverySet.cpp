@@ -257,12 +257,13 @@ RecoverySet CheckedSet(SetPackets& packets)
             throw RecoveryFileRefused(mainFile, "its set has more slices than the format allows");
         set.files.push_back(std::move(file));
     }
-    for (auto& [slice, length] : packets.recovery) {
-        if (length != set.sliceSize)
+    std::vector<bool> known(Galois16::Order);
+    for (const auto& sliceAndLength : packets.recovery) {
+        const RecoverySliceAt& slice = sliceAndLength.first;
+        if (sliceAndLength.second != set.sliceSize)
             throw RecoveryFileRefused(FileNamePart(slice.file), "a recovery slice is not of the set's slice size");
-        const bool known = std::any_of(set.recovery.begin(), set.recovery.end(),
-                                       [&](const RecoverySliceAt& other) { return other.exponent == slice.exponent; });
-        if (!known) set.recovery.push_back(slice);
+        if (!known[slice.exponent]) set.recovery.push_back(slice);
+        known[slice.exponent] = true;
     }
     return set;
 }
