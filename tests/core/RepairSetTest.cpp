@@ -8,6 +8,7 @@
 #include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
 #include "proof/CheckFile.h"
+#include "recovery/Par2Format.h"
 
 #include "ChildProcess.h"
 #include "ExpectFailure.h"
@@ -287,4 +288,49 @@ TEST(RepairSet, CombineAsksThenRebuildsAndJoins)
     ExpectFailure(RecoveryTooSmall("report.doc", 2, 1), [&] { CombinePieces(tooFew.Piece(3), unasked); });
     EXPECT_EQ(unasked.asked, "");
     EXPECT_TRUE(FolderSnapshot(tooFew.Folder()) == tooFewBefore);
+}
+
+// A recovery set of 4-byte slices makes a lost piece of 64 K 16,384 lost slices: solving for them
+// would take more memory than the budget, and is refused naming the file, every file as it was.
+TEST(RepairSet, RefusesASolveBeyondTheBudget)
+{
+    TempFolder folder;
+    const std::string base = folder / "big.bin";
+    WriteWholeFile(base, PatternBytes(2 * 65536, 9));
+    ASSERT_TRUE(SplitFile(base, "64", toTheEnd));
+    ASSERT_TRUE(RemoveFile(base));
+    std::vector<Par2::Id> ids;
+    std::vector<Par2::Bytes> descriptions;
+    for (const int ordinal : {1, 2}) {
+        const std::string name = FileNamePart(MakePieceName(base, ordinal));
+        const std::string bytes = ReadWholeFile(MakePieceName(base, ordinal));
+        Md5 first, whole;
+        first.Add(bytes.data(), Par2::IdentifiedLength);
+        whole.Add(bytes.data(), bytes.size());
+        const Md5Digest firstMd5 = first.Finish();
+        ids.push_back(Par2::FileId(firstMd5, bytes.size(), name));
+        Par2::Bytes body(ids.back().begin(), ids.back().end());
+        const Md5Digest wholeMd5 = whole.Finish();
+        Par2::AppendBytes(body, wholeMd5.data(), wholeMd5.size());
+        Par2::AppendBytes(body, firstMd5.data(), firstMd5.size());
+        Par2::AppendNumber(body, bytes.size(), 8);
+        Par2::AppendPaddedText(body, name);
+        descriptions.push_back(body);
+    }
+    const Par2::Bytes main = Par2::MainBody(4, ids);
+    std::string index;
+    const auto add = [&](const Par2::PacketType& type, const Par2::Bytes& body) {
+        const Par2::Bytes packet = Par2::Packet(Par2::SetIdOf(main), type, body);
+        index.append(packet.begin(), packet.end());
+    };
+    add(Par2::MainType, main);
+    for (const Par2::Bytes& description : descriptions) add(Par2::FileDescriptionType, description);
+    add(Par2::RecoverySliceType, Par2::Bytes(8, 0));
+    WriteWholeFile(base + ".split.par2", index);
+    ASSERT_TRUE(RemoveFile(MakePieceName(base, 2)));
+    const auto before = FolderSnapshot(folder.Path());
+    ExpectFailure(RecoveryFileRefused("big.bin.split.par2",
+                                      "solving for 16384 lost slices would need more memory than the rebuild may take"),
+                  [&] { SetRepair(MakePieceName(base, 1), silently); });
+    EXPECT_TRUE(FolderSnapshot(folder.Path()) == before);
 }
