@@ -108,6 +108,11 @@ bool TfrmCombine::OnContinueJoin(const std::string& outputPath, std::int32_t joi
     return Application::Ask(ContinueJoinQuestion(FileNamePart(outputPath), joined, count, proven));
 }
 
+bool TfrmCombine::OnRebuildPieces(const std::string& basePath, std::int32_t missing, std::int32_t damaged)
+{
+    return Application::Ask(RebuildPiecesQuestion(FileNamePart(basePath), missing, damaged, "\n\n"));
+}
+
 void TfrmCombine::OnPieceCount(std::int32_t count, std::int64_t)
 {
     count_ = count;

@@ -49,6 +49,7 @@ private:
     void OnCombineStart(const std::string& basePath) override;
     bool OnReplaceExisting(const std::string& basePath) override;
     bool OnContinueJoin(const std::string& outputPath, std::int32_t joined, std::int32_t count, bool proven) override;
+    bool OnRebuildPieces(const std::string& basePath, std::int32_t missing, std::int32_t damaged) override;
     void OnPieceCount(std::int32_t count, std::int64_t bytes) override;
     void OnPieceStarted(std::int32_t position) override;
     bool OnPieceProgress(std::int64_t copied, std::int64_t length) override;

@@ -259,6 +259,27 @@ Exception NotACheckFile(const std::string& checkFile, const std::string& source)
                      FailureKind::NotACheckFile);
 }
 
+Exception RecoveryFileRefused(const std::string& file, const std::string& why)
+{
+    return Exception(file + " cannot be used to rebuild pieces: " + why, FailureKind::RecoveryFileRefused);
+}
+
+Exception NoRecoverySet(const std::string& source)
+{
+    return Exception("No recovery file beside the pieces of " + source + " holds a readable recovery set of them",
+                     FailureKind::NoRecoverySet);
+}
+
+Exception RecoveryTooSmall(const std::string& source, std::size_t lostPieces, std::size_t moreSlices)
+{
+    return Exception(
+        std::to_string(lostPieces) + (lostPieces == 1 ? " piece" : " pieces") + " of " + source +
+            (lostPieces == 1 ? " is" : " are") + " missing or damaged, more than the recovery files can rebuild: " +
+            std::to_string(moreSlices) + " more recovery " + (moreSlices == 1 ? "slice is" : "slices are") +
+            " needed; find more of the pieces or more recovery volumes, then try again",
+        FailureKind::RecoveryTooSmall);
+}
+
 std::string FailureBoxText(const std::string& message)
 {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + ".";

@@ -49,6 +49,9 @@ enum class FailureKind {
     NotACheckFile,
     PieceIsFolder,
     TooManyPiecesForRecovery,
+    RecoveryFileRefused,
+    NoRecoverySet,
+    RecoveryTooSmall,
 };
 
 class Exception : public std::exception {
@@ -169,6 +172,14 @@ Exception PieceNamesTooLong(const std::string& name);
 Exception NoCheckFile(const std::string& checkFile, const std::string& source);
 // A file under the name of the check file of a split that is not one of the set, so not replaced.
 Exception NotACheckFile(const std::string& checkFile, const std::string& source);
+// A recovery file whose packets of the set do not add up (why says how), or would need more
+// memory than the rebuild may take.
+Exception RecoveryFileRefused(const std::string& file, const std::string& why);
+// Recovery files none of which holds a recovery set of the pieces of source.
+Exception NoRecoverySet(const std::string& source);
+// Lost pieces that the recovery files cannot rebuild: more recovery slices are needed, as many as
+// moreSlices, which come by finding more of the pieces or more recovery volumes.
+Exception RecoveryTooSmall(const std::string& source, std::size_t lostPieces, std::size_t moreSlices);
 
 // The text of the box for a failure outside every guard.
 std::string UnhandledFailureText(const char* kindName, const std::string& module, std::uintptr_t offset,

@@ -65,3 +65,32 @@ std::string VerifySummary(const std::string& baseName, std::int32_t count, const
     if (whole) return baseName + ": all " + std::to_string(count) + " pieces OK";
     return baseName + ": " + std::to_string(ok) + " of " + std::to_string(count) + " pieces OK" + faults;
 }
+
+std::string RecoveryCanRebuild(std::size_t lost)
+{
+    return "The recovery files can rebuild the " +
+           (lost == 1 ? std::string("piece that is") : std::to_string(lost) + " pieces that are") +
+           " missing or damaged";
+}
+
+std::string RebuiltLine(const std::string& piece, const std::string& damagedKeptAs)
+{
+    const std::string line = piece + ": REBUILT";
+    if (damagedKeptAs.empty()) return line;
+    return line + " (the damaged copy is kept as " + damagedKeptAs + ")";
+}
+
+std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
+                                  const std::string& between)
+{
+    const auto pieces = [](std::int32_t count) { return std::to_string(count) + (count == 1 ? " piece" : " pieces"); };
+    const auto is = [](std::int32_t count) { return count == 1 ? " is " : " are "; };
+    std::string lost;
+    if (missing > 0 && damaged > 0)
+        lost = pieces(missing) + " of " + baseName + is(missing) + "missing and " + std::to_string(damaged) +
+               is(damaged) + "damaged";
+    else if (missing > 0) lost = pieces(missing) + " of " + baseName + is(missing) + "missing";
+    else lost = pieces(damaged) + " of " + baseName + is(damaged) + "damaged";
+    const char* them = missing + damaged == 1 ? "it" : "them";
+    return lost + "; the recovery files can rebuild " + them + "." + between + "Rebuild " + them + " and join?";
+}

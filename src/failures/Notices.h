@@ -56,3 +56,15 @@ const char* VerdictWord(PieceVerdict verdict);
 // "report.doc: 4 of 7 pieces OK" and the count of each verdict found, after its word
 // (", 2 DAMAGED, 1 MISSING").
 std::string VerifySummary(const std::string& baseName, std::int32_t count, const VerdictCounts& counts);
+// What verify says of lost pieces that the recovery files can rebuild: "The recovery files can
+// rebuild the 2 pieces that are missing or damaged".
+std::string RecoveryCanRebuild(std::size_t lost);
+// What repair says as it rebuilds, when stopped, and of each piece it rebuilt: "report.doc.003.split:
+// REBUILT", and for a damaged one "(the damaged copy is kept as report.doc.003.split.damaged)".
+constexpr const char* RepairingLine = "rebuilding";
+constexpr const char* RepairStoppedLine = "Stopped: no piece was changed";
+std::string RebuiltLine(const std::string& piece, const std::string& damagedKeptAs);
+// "2 pieces of report.doc are missing and 1 is damaged; the recovery files can rebuild them.",
+// between, "Rebuild them and join?"
+std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
+                                  const std::string& between);

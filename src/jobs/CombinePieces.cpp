@@ -5,6 +5,8 @@
 #include "files/SetLock.h"
 #include "jobs/CheckPieceSet.h"
 #include "jobs/CopyUnit.h"
+#include "jobs/RebuildBeforeJoin.h"
+#include "jobs/RepairSet.h"
 #include "jobs/StoppedJoin.h"
 #include "names/PieceSet.h"
 #include "proof/CheckFile.h"
@@ -298,6 +300,7 @@ private:
         if (outputPath_ != basePath_) RenameOver(outputPath_, basePath_);
         RemovePieces(flushed_ + 1, verified_);
         // The check file goes last, once every piece it lists is in the output on the disk.
+        for (const std::string& name : RecoveryFilesOf(basePath_)) RemoveFile(name);
         if (facts_) RemoveFile(CheckFileName(basePath_));
         receiver_.OnCombineDone();
     }
@@ -385,5 +388,10 @@ private:
 
 CombineResult CombinePieces(const std::string& piecePath, CombineReceiver& receiver)
 {
-    return Join(piecePath, receiver).Run();
+    std::vector<std::string> damagedKept;
+    if (const auto ended = RebuildBeforeJoin(piecePath, receiver, damagedKept)) return *ended;
+    const CombineResult result = Join(piecePath, receiver).Run();
+    if (result == CombineResult::Done)
+        for (const std::string& name : damagedKept) RemoveFile(name);
+    return result;
 }

@@ -9,6 +9,8 @@
 // OnReplaceExisting comes before OnPieceCount when a file stands under the base path already,
 // OnContinueJoin instead when that file is the start of this set's own stopped join; a join
 // that goes on counts its pieces from the first one still to join (OnPieceStarted).
+// OnRebuildPieces comes first, before OnCombineStart, where the set has recovery files and pieces are
+// missing or damaged that they can rebuild; OnRebuildProgress as they are rebuilt.
 // OnPieceKept comes right after a piece has been joined, when that piece could not be deleted.
 // A notification not taken is let pass.
 class CombineReceiver {
@@ -36,6 +38,23 @@ public:
     }
     // The pieces of the whole set, and the bytes that this run joins: those of the pieces from
     // the first one it joins (OnPieceStarted) to the last.
+    // Whether to rebuild from the set's recovery files the pieces that are missing and damaged
+    // before the join; the default leaves every file as it is and joins nothing.
+    virtual bool OnRebuildPieces(const std::string& basePath, std::int32_t missing, std::int32_t damaged)
+    {
+        (void)basePath;
+        (void)missing;
+        (void)damaged;
+        return false;
+    }
+    // The bytes of the pieces rebuilt so far of all. Answering false stops the rebuild, with
+    // every file as it was.
+    virtual bool OnRebuildProgress(std::uint64_t done, std::uint64_t total)
+    {
+        (void)done;
+        (void)total;
+        return true;
+    }
     virtual void OnPieceCount(std::int32_t count, std::int64_t bytes)
     {
         (void)count;

@@ -40,6 +40,17 @@ public:
         return proven ? questions_.Ask(question) : questions_.AskPerson(question);
     }
 
+    bool OnRebuildPieces(const std::string& basePath, std::int32_t missing, std::int32_t damaged) override
+    {
+        return questions_.Ask(RebuildPiecesQuestion(FileNamePart(basePath), missing, damaged, " "));
+    }
+
+    bool OnRebuildProgress(std::uint64_t done, std::uint64_t total) override
+    {
+        progress_.Show(RepairingLine, static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+        return StopSignal() == 0;
+    }
+
     void OnPieceCount(std::int32_t count, std::int64_t bytes) override
     {
         count_ = count;

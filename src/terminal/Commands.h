@@ -42,3 +42,4 @@ int UsageError(const std::string& message);
 int RunSplit(const CommandOptions& options);
 int RunCombine(const CommandOptions& options);
 int RunVerify(const CommandOptions& options);
+int RunRepair(const CommandOptions& options);

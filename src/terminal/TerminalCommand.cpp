@@ -17,7 +17,8 @@ constexpr const char* UsageLines = "Usage: tesselo /Split FILE\n"
                                    "       tesselo /Combine PIECE\n"
                                    "       tesselo split [-s SIZE] [-r N] [-y] [-q] FILE\n"
                                    "       tesselo combine [-y] [-q] PIECE\n"
-                                   "       tesselo verify [-q] PIECE|CHECKFILE\n";
+                                   "       tesselo verify [-q] PIECE|CHECKFILE\n"
+                                   "       tesselo repair [-q] PIECE|CHECKFILE\n";
 
 constexpr const char* HelpText =
     "\n"
@@ -32,6 +33,7 @@ constexpr const char* HelpText =
     "  split      cut FILE into pieces and write their check file\n"
     "  combine    join the set of PIECE, checking each piece; continue a join that stopped\n"
     "  verify     check each piece of the set against its check file, changing nothing\n"
+    "  repair     rebuild the missing and damaged pieces of the set from its recovery files\n"
     "\n"
     "  -s, --size=SIZE  the largest piece: a number of K (1024 bytes), or with a unit:\n"
     "                   K, M, G (powers of 1024, also KiB, MiB, GiB) or KB, MB, GB (powers\n"
@@ -74,6 +76,7 @@ constexpr CommandSyntax Syntaxes[] = {
     {"split", ":s:r:yq", RunSplit},
     {"combine", ":yq", RunCombine},
     {"verify", ":q", RunVerify},
+    {"repair", ":q", RunRepair},
 };
 
 constexpr int HelpOption = 1;

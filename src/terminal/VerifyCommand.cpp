@@ -7,7 +7,7 @@
 #include "ProgressLine.h"
 #include "StopSignal.h"
 #include "files/FileNameHandler.h"
-#include "jobs/VerifySet.h"
+#include "jobs/RepairSet.h"
 
 #include <cstdio>
 
@@ -51,7 +51,8 @@ private:
 int RunVerify(const CommandOptions& options)
 {
     TerminalVerify verify(options);
-    const SetVerdict verdict = VerifySet(options.file, verify);
+    const SetRepair repair(options.file, verify);
+    const SetVerdict& verdict = repair.Verdict();
     verify.EndProgress();
     // A signal that came after the last piece's check still ends the run: its lines may be lost
     // (a pipe whose reader is gone).
@@ -64,5 +65,50 @@ int RunVerify(const CommandOptions& options)
         return ExitSuccess;
     }
     std::printf("%s\n", verdict.Summary().c_str());
+    if (!repair.Outlook().empty()) std::printf("%s\n", repair.Outlook().c_str());
     return ExitFailure;
+}
+
+namespace {
+
+class TerminalRepair : public RepairReceiver {
+public:
+    explicit TerminalRepair(const CommandOptions& options) : progress_(!options.quiet && StandardErrorIsTerminal()) {}
+
+    bool OnRepairProgress(std::uint64_t done, std::uint64_t total) override
+    {
+        progress_.Show(RepairingLine, static_cast<std::int64_t>(done), static_cast<std::int64_t>(total));
+        return StopSignal() == 0;
+    }
+
+    void EndProgress() { progress_.Clear(); }
+
+private:
+    ProgressLine progress_;
+};
+
+}  // namespace
+
+int RunRepair(const CommandOptions& options)
+{
+    CommandOptions quietly = options;
+    quietly.quiet = true;
+    TerminalVerify verify(quietly);
+    SetRepair repair(options.file, verify);
+    if (repair.Verdict().stopped || StopSignal() != 0) {
+        ShowMessage(VerifyStoppedLine);
+        return ExitForSignal(StopSignal());
+    }
+    TerminalRepair progress(options);
+    bool stopped = false;
+    const std::vector<RebuiltPiece> rebuilt = repair.Rebuild(progress, stopped);
+    progress.EndProgress();
+    if (stopped || StopSignal() != 0) {
+        ShowMessage(RepairStoppedLine);
+        return ExitForSignal(StopSignal());
+    }
+    for (const RebuiltPiece& piece : rebuilt)
+        std::printf("%s\n", RebuiltLine(FileNamePart(piece.piece), FileNamePart(piece.damagedKeptAs)).c_str());
+    std::printf("%s\n", repair.Verdict().Summary().c_str());
+    return ExitSuccess;
 }

@@ -126,6 +126,16 @@ TEST(Failures, EachFactoryItsKindAndText)
         {TooManyPiecesForRecovery("1", 40000, 2), FailureKind::TooManyPiecesForRecovery,
          "'1' would cut this file into 40000 pieces, and recovery files cover at most 32768: enter at least 2 K, "
          "or split without recovery files"},
+        {RecoveryFileRefused("data.split.par2", "its main packet does not add up"), FailureKind::RecoveryFileRefused,
+         "data.split.par2 cannot be used to rebuild pieces: its main packet does not add up"},
+        {NoRecoverySet("data"), FailureKind::NoRecoverySet,
+         "No recovery file beside the pieces of data holds a readable recovery set of them"},
+        {RecoveryTooSmall("data", 1, 1), FailureKind::RecoveryTooSmall,
+         "1 piece of data is missing or damaged, more than the recovery files can rebuild: 1 more recovery slice is "
+         "needed; find more of the pieces or more recovery volumes, then try again"},
+        {RecoveryTooSmall("data", 3, 2), FailureKind::RecoveryTooSmall,
+         "3 pieces of data are missing or damaged, more than the recovery files can rebuild: 2 more recovery slices "
+         "are needed; find more of the pieces or more recovery volumes, then try again"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.failure.Kind(), c.kind) << c.message;

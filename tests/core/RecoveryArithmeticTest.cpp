@@ -1,8 +1,10 @@
 #include "recovery/Galois16.h"
+#include "recovery/LostSlices.h"
 #include "recovery/RegionKernels.h"
 #include "recovery/RegionMultiply.h"
 #include "recovery/SliceConstants.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <random>
 #include <set>
@@ -150,3 +152,58 @@ TEST_P(RegionKernelTest, AgreesWithThePortableVersion)
 
 INSTANTIATE_TEST_SUITE_P(RecoveryArithmetic, RegionKernelTest, testing::ValuesIn(AllRegionKernels),
                          [](const testing::TestParamInfo<RegionKernel>& info) { return NameOf(info.param); });
+namespace {
+
+// The recovery slice of each exponent as the format defines it: the sum of every input slice
+// weighted by its constant to that power.
+std::vector<std::vector<std::uint8_t>> RecoverySlices(const std::vector<std::vector<std::uint8_t>>& inputs,
+                                                      const std::vector<std::uint16_t>& exponents)
+{
+    const auto constants = InputSliceConstants(static_cast<std::uint32_t>(inputs.size()));
+    std::vector<std::vector<std::uint8_t>> recovery;
+    for (const std::uint16_t exponent : exponents) {
+        recovery.emplace_back(inputs[0].size());
+        for (std::size_t i = 0; i < inputs.size(); ++i)
+            MultiplyAccumulate(Galois16::Power(constants[i], exponent), inputs[i].data(), recovery.back().data(),
+                               inputs[i].size());
+    }
+    return recovery;
+}
+
+}  // namespace
+
+// Lost slices rebuilt a few bytes at a time from the rest and any recovery slices at hand, in any
+// order, with a dependent (repeated) one passed over; one recovery slice too few is a shortfall
+// of one.
+TEST(RecoveryArithmetic, LostSlicesSolved)
+{
+    std::mt19937 random(5);
+    constexpr std::size_t SliceBytes = 40, RangeBytes = 6;
+    std::vector<std::vector<std::uint8_t>> inputs(9, std::vector<std::uint8_t>(SliceBytes));
+    for (auto& slice : inputs)
+        for (auto& byte : slice) byte = static_cast<std::uint8_t>(random());
+    const std::vector<std::uint16_t> exponents{9, 0, 9, 200, 3, 65534};
+    const auto recovery = RecoverySlices(inputs, exponents);
+    const auto constants = InputSliceConstants(static_cast<std::uint32_t>(inputs.size()));
+
+    for (const std::vector<std::uint32_t>& lost :
+         std::vector<std::vector<std::uint32_t>>{{}, {4}, {8, 0, 3}, {0, 1, 2, 3, 8}}) {
+        const LostSlices solution(constants, lost, exponents);
+        ASSERT_EQ(solution.Shortfall(), 0u);
+        for (const std::uint32_t used : solution.RecoveryUsed()) EXPECT_NE(used, 2u) << "a repeated exponent";
+        std::vector<std::vector<std::uint8_t>> rebuilt(lost.size(), std::vector<std::uint8_t>(SliceBytes));
+        for (std::size_t offset = 0; offset < SliceBytes; offset += RangeBytes) {
+            const std::size_t bytes = std::min(RangeBytes, SliceBytes - offset);
+            std::vector<std::uint8_t*> outputs;
+            for (auto& slice : rebuilt) outputs.push_back(slice.data() + offset);
+            for (std::uint32_t i = 0; i < inputs.size(); ++i)
+                if (std::find(lost.begin(), lost.end(), i) == lost.end())
+                    solution.AddInput(i, inputs[i].data() + offset, outputs.data(), bytes);
+            for (std::size_t u = 0; u < solution.RecoveryUsed().size(); ++u)
+                solution.AddRecovery(u, recovery[solution.RecoveryUsed()[u]].data() + offset, outputs.data(), bytes);
+        }
+        for (std::size_t k = 0; k < lost.size(); ++k) EXPECT_EQ(rebuilt[k], inputs[lost[k]]) << lost[k];
+    }
+    EXPECT_EQ(LostSlices(constants, {0, 1, 2, 3, 4, 5}, exponents).Shortfall(), 1u);
+    EXPECT_EQ(LostSlices(constants, {0, 1}, {7, 7}).Shortfall(), 1u);
+}

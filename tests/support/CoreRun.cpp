@@ -1,7 +1,8 @@
 // A split or a combine run in a process of its own, as a second run of Tesselo is:
 //   CoreRun split SOURCE [HOLD] | CoreRun combine PIECE [HOLD]
 // With HOLD, the run stops after its first block, creates the file HOLD and goes on once the
-// file is gone again. Prints the failure that ends a run; exit code 0 when the run succeeded.
+// file is gone again. Every question is answered yes. Prints the failure that ends a run; exit
+// code 0 when the run succeeded.
 #include "failures/Failures.h"
 #include "jobs/CombinePieces.h"
 #include "jobs/SplitFile.h"
@@ -47,6 +48,7 @@ class HeldCombine : public CombineReceiver {
 public:
     explicit HeldCombine(Hold& hold) : hold_(hold) {}
     bool OnReplaceExisting(const std::string&) override { return true; }
+    bool OnRebuildPieces(const std::string&, std::int32_t, std::int32_t) override { return true; }
     bool OnPieceProgress(std::int64_t, std::int64_t) override
     {
         hold_.AtBlock();

@@ -93,6 +93,9 @@ void PrintTo(FailureKind kind, std::ostream* out)
         KIND(NoCheckFile);
         KIND(PieceIsFolder);
         KIND(TooManyPiecesForRecovery);
+        KIND(RecoveryFileRefused);
+        KIND(NoRecoverySet);
+        KIND(RecoveryTooSmall);
     }
 #undef KIND
     *out << "FailureKind " << static_cast<int>(kind);

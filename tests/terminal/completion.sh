@@ -50,6 +50,7 @@ expect "--help --quiet -q " tesselo verify -
 expect "notes.txt report.doc report.doc.001.split report.doc.002.split report.doc.split.sha256 " tesselo split ""
 expect "report.doc.001.split report.doc.002.split " tesselo combine ""
 expect "report.doc.001.split report.doc.002.split report.doc.split.sha256 " tesselo verify -q ""
+expect "report.doc.001.split report.doc.002.split report.doc.split.sha256 " tesselo repair ""
 expect "100M 10M " tesselo split -s 10
 
 echo "completion: $failures failure(s)"
