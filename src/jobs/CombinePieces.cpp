@@ -242,6 +242,8 @@ private:
 
     bool TakeProgress(std::int64_t bytes, std::int64_t length)
     {
+        // The pieces of a flush that has ended go at once, not only once the next batch is in.
+        if (flushing_ != 0 && flush_->Idle()) EndFlush();
         notWrittenBack_ += bytes - reported_;
         reported_ = bytes;
         if (notWrittenBack_ >= WriteBackBytes) {
@@ -268,7 +270,6 @@ private:
         joined_ += copied.bytes;
         verified_ = ordinal;
         unflushedBytes_ += copied.written;
-        if (flushing_ != 0 && flush_->Idle()) EndFlush();
         if (unflushedBytes_ >= FlushBytes || std::chrono::steady_clock::now() - lastFlush_ >= FlushInterval)
             StartFlush();
     }
