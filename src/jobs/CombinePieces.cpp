@@ -21,14 +21,13 @@ namespace {
 // How much the join writes, or how long it goes on, before it flushes the output and removes
 // the pieces the flush put on the disk: a flush per piece would cost a set of small pieces
 // many times the copy. Cloned bytes count only toward the time: their flush writes no data.
-// The flush runs on a thread of its own while the next batch is copied; the batch after that
-// waits for it.
+// The flush runs on a thread of its own while the next batch is copied, and the batch after
+// that waits for it, so the disk writes one batch while the copy fills the page cache with the
+// next. The system is not asked to start writing a batch back before its flush: a copy that
+// does so waits for the disk whenever its queue is full, and the flush waits for the writes
+// started behind it (docs/performance.md).
 constexpr std::int64_t FlushBytes = 64 * 1024 * 1024;
 constexpr std::chrono::seconds FlushInterval{1};
-// How much the join writes before it lets the system start writing it to the disk, so that the
-// flush finds little left to do. Not after every write: a write into the page that the system is
-// writing out waits for it, which costs a set of small pieces a disk's delay a piece.
-constexpr std::int64_t WriteBackBytes = 8 * 1024 * 1024;
 
 // A set whose first pieces are gone: a join of it stopped before, and the file under the base
 // path holds them, or the set is incomplete. With a check file and no piece left, the file may
@@ -217,7 +216,6 @@ private:
         const std::string name = set_.NameOf(ordinal);
         const std::int64_t length = set_.LengthOf(ordinal);
         receiver_.OnPieceStarted(ordinal);
-        reported_ = 0;
         BlockFile piece = OpenExisting(name);
         // Asked for one byte more than the piece should hold, so that a piece that grew since it
         // was checked shows as changed.
@@ -244,12 +242,6 @@ private:
     {
         // The pieces of a flush that has ended go at once, not only once the next batch is in.
         if (flushing_ != 0 && flush_->Idle()) EndFlush();
-        notWrittenBack_ += bytes - reported_;
-        reported_ = bytes;
-        if (notWrittenBack_ >= WriteBackBytes) {
-            StartWriteBack(output_);
-            notWrittenBack_ = 0;
-        }
         return receiver_.OnPieceProgress(bytes, length);
     }
 
@@ -415,9 +407,6 @@ private:
     // The piece in the output that waits for its digest (0: none), and what its copy did.
     std::int32_t pending_ = 0;
     Copied pendingCopied_;
-    // Of the piece being copied, the bytes already counted toward the write-back.
-    std::int64_t reported_ = 0;
-    std::int64_t notWrittenBack_ = 0;
 };
 
 }  // namespace
