@@ -481,7 +481,7 @@ durable_mode() {
     local piece_k json before=()
     build_bench
     make_source
-    rm -f "$results"/durable-*
+    rm -f "$results"/durable*
     cd "$data"
     describe_machine
     echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
