@@ -7,6 +7,7 @@
     report.py check JSON                     what the check file costs
     report.py fs-run JSON                    one run of the fs mode: the ratios to the peers
     report.py fs-summary RUNS                every run of the fs mode listed in RUNS, one line each
+    report.py durable JSON                   the proven join against its durable peer, with the spread
     report.py sharing SOURCE PIECE OFFSET    whether PIECE has the blocks of SOURCE from OFFSET on
     report.py memory ROWS IDLE               the peak memory: the rows run.sh measured (tab-separated)
 
@@ -103,6 +104,19 @@ def fs_run(path):
               f"| {to_dgst:>6} |")
 
 
+def durable(path):
+    """Each command's median and the spread of its runs, and the ratio of its median to the
+    durable cat peer's."""
+    runs = results(path)
+    peer = next(r for r in runs if r["command"] == FS_CAT_PEER)["median"]
+    width = max(len(r["command"]) for r in runs)
+    print(f"| {'command':<{width}} | median (s) | min (s) | max (s) |   σ (s) | x peer (median) |")
+    print(f"|{'-' * (width + 2)}|-----------:|--------:|--------:|--------:|----------------:|")
+    for r in runs:
+        print(f"| {r['command']:<{width}} | {r['median']:>10.3f} | {r['min']:>7.3f} | {r['max']:>7.3f} "
+              f"| {r['stddev'] or 0:>7.3f} | {r['median'] / peer:>15.2f} |")
+
+
 def fs_summary(runs_list):
     """One line per run of the fs mode: the ratios of the medians that the targets speak of."""
     print("| file system | pieces   | split x max(cp, dgst) | split x dgst | combine x cat peer "
@@ -167,7 +181,7 @@ def main():
     table.add_argument("json")
     table.add_argument("reference", nargs="?", default="cp")
     table.add_argument("name", nargs="?", default="cp")
-    for name in ("timings", "terminal", "check", "fs-run"):
+    for name in ("timings", "terminal", "check", "fs-run", "durable"):
         reports.add_parser(name).add_argument("json")
     reports.add_parser("fs-summary").add_argument("runs")
     shared = reports.add_parser("sharing")
@@ -189,6 +203,8 @@ def main():
         check(args.json)
     elif args.report == "fs-run":
         fs_run(args.json)
+    elif args.report == "durable":
+        durable(args.json)
     elif args.report == "fs-summary":
         fs_summary(args.runs)
     elif args.report == "sharing":

@@ -23,6 +23,10 @@
 #                                       core: each version of Tesselo's (portable, SSSE3, AVX2)
 #                                       beside gf-complete's, on the same data (SECONDS_PER_ROW,
 #                                       default 1, the seconds of runs per row)
+#   bash bench/run.sh durable           the combine of a set with its check file beside its
+#                                       durable peer (cat pieces > f, sync f, rm pieces), for
+#                                       pieces of 100 MiB and of 1440 K, one hyperfine run each;
+#                                       BEFORE=DRIVER adds the combine of another build's driver
 #   bash bench/run.sh check             the cost of the check file: the split (which writes it)
 #                                       beside cp and openssl dgst -sha256, and the combine of a
 #                                       set with its check file beside the same set without it
@@ -482,6 +486,43 @@ kernels() {
     "$build/bench/RegionBench" "${SECONDS_PER_ROW:-1}" | tee "$results/kernels.md"
 }
 
+# The proven join against the durable peer on the disk of the data (bash bench/run.sh durable):
+# the combine of a SOURCE_MIB set cut by Tesselo's split, with its check file, beside cat pieces >
+# f, sync f, rm pieces, in one hyperfine run per piece size. BEFORE, when set, is the driver of
+# another build (another commit's build/linux/bench/TesseloBench), run on the same sets.
+durable_mode() {
+    local piece_k json before=()
+    build_bench
+    make_source
+    rm -f "$results"/durable*
+    cd "$data"
+    describe_machine
+    echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+    for piece_k in 102400 1440; do
+        local clean='rm -rf out; mkdir out; sync -f .' set
+        set="$clean; cp -r --reflink=never made out/join; sync -f ."
+        json=$results/durable-${piece_k}K.json
+        make_set "$piece_k"
+        if [ -n "${BEFORE:-}" ]; then
+            before=(-n 'Tesselo combine, with the check file, BEFORE' --prepare "$set"
+                "$BEFORE combine out/join/set.bin.001.split")
+        fi
+        echo
+        echo "== pieces of $piece_k K: $(find made -name '*.split' | wc -l) pieces, $runs runs, $warmup warmup"
+        hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$json" \
+            -n 'Tesselo combine, with the check file' --prepare "$set" "$bench combine out/join/set.bin.001.split" \
+            -n 'cat pieces > f, sync f, rm pieces' --prepare "$set" "$fs_cat_synced" \
+            "${before[@]}"
+        cmp src.bin out/join/set.bin
+        rm -rf made out
+        echo
+        echo "pieces of $piece_k K:" | tee -a "$results/durable.md"
+        report durable "$json" | tee -a "$results/durable.md"
+        echo | tee -a "$results/durable.md"
+    done
+    echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$results/durable.md"
+}
+
 require_tools
 case ${1:-} in
     kernels) kernels ;;
@@ -490,10 +531,11 @@ case ${1:-} in
     terminal) terminal ;;
     fs) fs_mode ;;
     readback) readback_mode ;;
+    durable) durable_mode ;;
     '')
         build_bench
         timings
         fs_mode
         ;;
-    *) echo "usage: bash bench/run.sh [fs | readback | blocks SIZE... | terminal | check | kernels]" >&2; exit 2 ;;
+    *) echo "usage: bash bench/run.sh [fs | readback | durable | blocks SIZE... | terminal | check | kernels]" >&2; exit 2 ;;
 esac

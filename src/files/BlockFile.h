@@ -108,8 +108,6 @@ std::size_t ReadBlock(BlockFile& file, void* buffer, std::size_t count);
 std::size_t ReadBlockAt(BlockFile& file, std::int64_t offset, void* buffer, std::size_t count);
 // One write of up to count bytes; returns the count the system took.
 std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count);
-// Lets the system start writing what the file holds in memory to the disk, without waiting.
-void StartWriteBack(BlockFile& file);
 // Returns once every byte written to the file is on the disk.
 void FlushFile(BlockFile& file);
 void CloseFile(BlockFile& file);

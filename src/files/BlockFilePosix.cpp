@@ -183,13 +183,6 @@ std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
 // Off only in the bench's build that shows what the flushes cost (src/CMakeLists.txt).
 constexpr bool FlushesFiles = TESSELO_FLUSH_FILES;
 
-void StartWriteBack(BlockFile& file)
-{
-    if (!FlushesFiles) return;
-    // Only a hint: where the system cannot take it, FlushFile still does the whole work.
-    ::sync_file_range(Fd(file), 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
 void FlushFile(BlockFile& file)
 {
     if (!FlushesFiles) return;

@@ -189,9 +189,6 @@ std::size_t WriteBlock(BlockFile& file, const void* buffer, std::size_t count)
     return put;
 }
 
-// The system's lazy writer starts on written data by itself.
-void StartWriteBack(BlockFile&) {}
-
 void FlushFile(BlockFile& file)
 {
     if (!FlushFileBuffers(Win32Handle(file))) RaiseLastError();

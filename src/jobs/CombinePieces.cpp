@@ -2,6 +2,7 @@
 
 #include "failures/Failures.h"
 #include "files/FileNameHandler.h"
+#include "files/FlushThread.h"
 #include "files/SetLock.h"
 #include "jobs/CheckPieceSet.h"
 #include "jobs/CopyUnit.h"
@@ -22,12 +23,13 @@ namespace {
 // How much the join writes, or how long it goes on, before it flushes the output and removes
 // the pieces the flush put on the disk: a flush per piece would cost a set of small pieces
 // many times the copy. Cloned bytes count only toward the time: their flush writes no data.
+// The flush runs on a thread of its own while the next batch is copied, and the batch after
+// that waits for it, so the disk writes one batch while the copy fills the page cache with the
+// next. The system is not asked to start writing a batch back before its flush: a copy that
+// does so waits for the disk whenever its queue is full, and the flush waits for the writes
+// started behind it (docs/performance.md).
 constexpr std::int64_t FlushBytes = 64 * 1024 * 1024;
 constexpr std::chrono::seconds FlushInterval{1};
-// How much the join writes before it lets the system start writing it to the disk, so that the
-// flush finds little left to do. Not after every write: a write into the page that the system is
-// writing out waits for it, which costs a set of small pieces a disk's delay a piece.
-constexpr std::int64_t WriteBackBytes = 8 * 1024 * 1024;
 
 // A set whose first pieces are gone: a join of it stopped before, and the file under the base
 // path holds them, or the set is incomplete. With a check file and no piece left, the file may
@@ -44,7 +46,8 @@ bool Continues(const CheckedSet& set, const std::optional<CheckFacts>& facts)
 //     against the check file now that no other run can change it;
 //  3. PrepareOutput: a stopped join continued, an existing file replaced, or a new one begun,
 //     each as the receiver says;
-//  4. JoinPieces: each piece copied, proven against its digest, flushed in batches and removed;
+//  4. JoinPieces: each piece copied, proven against its digest, flushed in batches (each flush
+//     beside the copy of the next batch) and removed once its flush has ended;
 //  5. Finish (every piece joined) or, however else the join ends once it began to copy, EndShort.
 // EndShort is the one way out that restores the invariant: no piece is gone before its bytes are
 // in the output on the disk and proven, and the output holds exactly the proven pieces. A failure
@@ -185,6 +188,7 @@ private:
     void StartJoining(std::int32_t done)
     {
         flushed_ = verified_ = done;
+        flush_.emplace(output_);
         if (facts_) hash_.emplace();
         lastFlush_ = std::chrono::steady_clock::now();
         phase_ = Phase::Joining;
@@ -214,7 +218,6 @@ private:
         const std::string name = set_.NameOf(ordinal);
         const std::int64_t length = set_.LengthOf(ordinal);
         receiver_.OnPieceStarted(ordinal);
-        reported_ = 0;
         BlockFile piece = OpenExisting(name);
         // Asked for one byte more than the piece should hold, so that a piece that grew since it
         // was checked shows as changed.
@@ -239,12 +242,8 @@ private:
 
     bool TakeProgress(std::int64_t bytes, std::int64_t length)
     {
-        notWrittenBack_ += bytes - reported_;
-        reported_ = bytes;
-        if (notWrittenBack_ >= WriteBackBytes) {
-            StartWriteBack(output_);
-            notWrittenBack_ = 0;
-        }
+        // The pieces of a flush that has ended go at once, not only once the next batch is in.
+        if (flushing_ != 0 && flush_->Idle()) EndFlush();
         return receiver_.OnPieceProgress(bytes, length);
     }
 
@@ -258,25 +257,51 @@ private:
         Accept(ordinal, pendingCopied_);
     }
 
-    // A piece in the output whole and proven: it goes at the next flush, which comes once the
-    // batch is big or old enough.
+    // A piece in the output whole and proven: it goes once a flush started after it has ended.
+    // A flush starts once the batch is big or old enough.
     void Accept(std::int32_t ordinal, const Copied& copied)
     {
         joined_ += copied.bytes;
         verified_ = ordinal;
         unflushedBytes_ += copied.written;
         if (unflushedBytes_ >= FlushBytes || std::chrono::steady_clock::now() - lastFlush_ >= FlushInterval)
-            FlushAndRemove();
+            StartFlush();
     }
 
     // The pieces up to flushed_ are in the output on the disk and gone; those after it up to
-    // verified_ are in the output whole and proven, and go here: a power cut at any moment leaves
-    // each piece either still there or in the output on the disk.
+    // flushing_ are in the output whole and proven, and the flush under way puts them on the
+    // disk; those after it up to verified_ are in the output whole and proven. A piece goes only
+    // once a flush that began after its last byte was written has ended, so that a power cut at
+    // any moment leaves each piece either still there or in the output on the disk.
+    void StartFlush()
+    {
+        EndFlush();
+        flush_->Start();
+        flushing_ = verified_;
+        unflushedBytes_ = 0;
+        lastFlush_ = std::chrono::steady_clock::now();
+    }
+
+    // Waits for the flush under way; once it has ended, the pieces it covers go. After a flush
+    // that failed, no piece goes.
+    void EndFlush()
+    {
+        if (flushing_ == 0) return;
+        if (flush_->Wait()) {
+            RemovePieces(flushed_ + 1, flushing_);
+            flushed_ = flushing_;
+        }
+        flushing_ = 0;
+    }
+
+    // Every proven piece put on the disk and removed, before this returns.
     void FlushAndRemove()
     {
-        FlushFile(output_);
-        RemovePieces(flushed_ + 1, verified_);
-        flushed_ = verified_;
+        EndFlush();
+        if (flush_->Flush()) {
+            RemovePieces(flushed_ + 1, verified_);
+            flushed_ = verified_;
+        }
         unflushedBytes_ = 0;
         lastFlush_ = std::chrono::steady_clock::now();
     }
@@ -294,7 +319,9 @@ private:
     // the part file while a piece is left to continue it, the base path after.
     void Finish()
     {
-        FlushFile(output_);
+        EndFlush();
+        // A flush that failed has raised its failure already, and no join finishes after one.
+        flush_->Flush();
         phase_ = Phase::Ended;
         CloseFile(output_);
         if (outputPath_ != basePath_) RenameOver(outputPath_, basePath_);
@@ -371,17 +398,18 @@ private:
     bool created_ = false;
     CopyUnit copy_;
     std::optional<HashThread> hash_;
+    // Flushes the output while the copy goes on.
+    std::optional<FlushThread> flush_;
     // The bytes of the output that hold proven pieces.
     std::int64_t joined_ = 0;
-    std::int32_t flushed_ = 0, verified_ = 0;
+    // The last piece on the disk and removed, the last the flush under way covers (0: none is
+    // under way), the last in the output and proven.
+    std::int32_t flushed_ = 0, flushing_ = 0, verified_ = 0;
     std::int64_t unflushedBytes_ = 0;
     std::chrono::steady_clock::time_point lastFlush_;
     // The piece in the output that waits for its digest (0: none), and what its copy did.
     std::int32_t pending_ = 0;
     Copied pendingCopied_;
-    // Of the piece being copied, the bytes already counted toward the write-back.
-    std::int64_t reported_ = 0;
-    std::int64_t notWrittenBack_ = 0;
 };
 
 }  // namespace

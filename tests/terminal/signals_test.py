@@ -10,7 +10,10 @@ import unittest
 
 from terminal import MiB, TerminalCase, big_file
 
-PIECES = 150
+# A join removes its pieces in batches of up to 64 MiB, each once its flush has ended, which
+# runs beside the copy of the next batch: a stop can come two batches in, and a set this large is
+# stopped twice at most with a batch still to come.
+PIECES = 300
 STOPS = ((signal.SIGINT, 130), (signal.SIGTERM, 143), (signal.SIGHUP, 129), (signal.SIGPIPE, 141))
 
 
@@ -56,8 +59,8 @@ class Signals(TerminalCase):
                 self.assertEqual(self.contents(), before)
 
     def test_a_join_stopped_midway_keeps_whole_pieces_and_is_continued(self):
-        # A join removes its pieces in batches of up to 64 MiB: a set is stopped twice at most,
-        # then continued to its end, and split again for the next two signals.
+        # A set is stopped twice, then continued to its end, and split again for the next two
+        # signals.
         for stops in (STOPS[:2], STOPS[2:]):
             self.assertEqual(self.run_piped("split", "-s", "1M", "big.bin").code, 0)
             os.remove(self.path("big.bin"))

@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -48,14 +49,18 @@ private:
 };
 
 // One call as traced: the function, the name it was given (for the calls that take one), its
-// other arguments, and what it returned.
+// other arguments, what it returned, the thread that made it, and where in the trace it began
+// and ended (the trace's offsets of its two lines), so that calls of other threads made meanwhile
+// are seen as such.
 struct Call {
     std::string function, name;
     std::vector<unsigned long> arguments;
     unsigned long result = 0;
+    std::string thread;
+    std::size_t began = 0, ended = std::string::npos;
 };
 
-// The calls of one process, in order, from lines such as
+// The calls of one process, in the order they began, from lines such as
 //   0124:0128:Call KERNEL32.DeleteFileA(00ce5ee8 "Z:\\tmp\\data.001.split") ret=00408de8
 //   0124:0128:Ret  KERNEL32.DeleteFileA() retval=00000001 ret=00408de8
 std::vector<Call> CallsOf(DWORD processId, const std::string& trace)
@@ -63,10 +68,13 @@ std::vector<Call> CallsOf(DWORD processId, const std::string& trace)
     char prefix[16];
     std::snprintf(prefix, sizeof prefix, "%04lx:", static_cast<unsigned long>(processId));
     std::vector<Call> calls;
+    // Of each thread, the call it is in.
+    std::map<std::string, std::size_t> inCall;
     std::size_t start = 0;
     for (std::size_t end; (end = trace.find('\n', start)) != std::string::npos; start = end + 1) {
         const std::string line = trace.substr(start, end - start);
         if (line.rfind(prefix, 0) != 0) continue;
+        const std::string thread = line.substr(0, line.find(':', std::strlen(prefix)));
         const std::size_t call = line.find(":Call KERNEL32."), ret = line.find(":Ret  KERNEL32.");
         if (call != std::string::npos) {
             const std::size_t open = line.find('(', call), close = line.rfind(") ret=");
@@ -88,9 +96,15 @@ std::vector<Call> CallsOf(DWORD processId, const std::string& trace)
                 if (!word.empty()) traced.arguments.push_back(std::stoul(word, nullptr, 16));
                 at = comma == std::string::npos ? arguments.size() : comma + 1;
             }
+            traced.thread = thread;
+            traced.began = start;
+            inCall[thread] = calls.size();
             calls.push_back(traced);
-        } else if (ret != std::string::npos && !calls.empty()) {
-            calls.back().result = std::stoul(line.substr(line.find("retval=") + 7), nullptr, 16);
+        } else if (ret != std::string::npos && inCall.count(thread)) {
+            Call& returned = calls[inCall[thread]];
+            returned.result = std::stoul(line.substr(line.find("retval=") + 7), nullptr, 16);
+            returned.ended = start;
+            inCall.erase(thread);
         }
     }
     return calls;
@@ -105,11 +119,12 @@ std::string PieceName(const std::string& base, int ordinal)
 
 // What in the calls breaks the order, a line per fault; empty when, for each piece, the writes
 // to the output (the part file the run opened for writing) from its last opening to the opening
-// of the next piece carry all its bytes, and a successful flush of the output comes after the
-// last of those writes and before the piece's deletion. Later pieces may be written meanwhile:
-// the join flushes once for a batch of pieces. The output is never opened for writing under its
-// final name, and takes it in one rename after its last write and flush and before the last
-// piece is deleted.
+// of the next piece carry all its bytes, and a successful flush of the output begins after the
+// last of those writes has ended and ends before the piece's deletion begins. Later pieces may be
+// written meanwhile, also while the flush goes on, on a thread of its own: the join flushes once
+// for a batch of pieces, beside the copy of the next. The output is never opened for writing
+// under its final name, and takes it in one rename after its last write and flush and before the
+// last piece is deleted; it is flushed on a thread of its own.
 std::string OrderFaults(const std::vector<Call>& calls, const std::string& base, const std::vector<std::string>& pieces)
 {
     const std::string part = base + ".split.part";
@@ -162,8 +177,10 @@ std::string OrderFaults(const std::vector<Call>& calls, const std::string& base,
             }
         }
         bool flushed = false;
-        for (std::size_t at = lastWrite + 1; at < deleted; ++at)
-            if (is(calls[at], "FlushFileBuffers", output)) flushed = true;
+        for (const Call& call : calls)
+            if (is(call, "FlushFileBuffers", output) && call.began > calls[lastWrite].ended &&
+                call.ended < calls[deleted].began)
+                flushed = true;
         if (written != pieces[i].size())
             faults += name + ": " + std::to_string(written) +
                       " bytes written between its opening and the next piece's\n";
@@ -172,12 +189,18 @@ std::string OrderFaults(const std::vector<Call>& calls, const std::string& base,
             faults += name + ", the last piece, is deleted before the output takes its final name\n";
     }
     std::size_t lastWrite = 0, lastFlush = 0;
+    bool flushedBeside = false;
     for (std::size_t at = 0; at < calls.size(); ++at) {
         if (is(calls[at], "WriteFile", output)) lastWrite = at;
-        if (is(calls[at], "FlushFileBuffers", output)) lastFlush = at;
+        if (is(calls[at], "FlushFileBuffers", output)) {
+            lastFlush = at;
+            flushedBeside = flushedBeside || calls[at].thread != calls[renamed].thread;
+        }
     }
-    if (!(lastWrite < lastFlush && lastFlush < renamed))
+    if (!(calls[lastWrite].ended < calls[lastFlush].began && calls[lastFlush].ended < calls[renamed].began))
         faults += "the output takes its final name before its last write is flushed\n";
+    // The copy goes on while the disk writes: the output is flushed on a thread of its own.
+    if (!flushedBeside) faults += "the output is flushed only on the thread that copies the pieces\n";
     return faults;
 }
 
