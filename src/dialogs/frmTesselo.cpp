@@ -2,6 +2,7 @@
 
 #include "failures/Notices.h"
 #include "files/FileNameHandler.h"
+#include "names/SizeWord.h"
 #include "settings/SettingsStore.h"
 #include "toolkit/Application.h"
 
@@ -63,7 +64,7 @@ bool TfrmSplitSize::SplitShowingProgress()
             form.Window().SetCaption(form.Caption(-1));
         }
     } shown{*this};
-    return SplitFile(FileName, txtMaxSize.Text(), *this);
+    return SplitFile(FileName, PieceSizeText(txtMaxSize.Text()), *this);
 }
 
 void TfrmSplitSize::cmdCancelClick()

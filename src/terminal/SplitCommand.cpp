@@ -4,12 +4,12 @@
 #include "Messages.h"
 #include "ProgressLine.h"
 #include "Question.h"
-#include "SizeWord.h"
 #include "StopSignal.h"
 #include "failures/Notices.h"
 #include "files/FileNameHandler.h"
 #include "jobs/SplitFile.h"
 #include "names/SizeText.h"
+#include "names/SizeWord.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -52,6 +52,7 @@ int RunSplit(const CommandOptions& options)
         // A size that no split can cut is a wrong command line, whatever the file.
         try {
             sizeText = PieceSizeText(*options.size);
+            MaxPieceBytes(sizeText);
         } catch (const Exception& failure) {
             return UsageError(failure.Message());
         }

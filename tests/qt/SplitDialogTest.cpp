@@ -63,6 +63,26 @@ TEST_F(SplitDialog, SplitsAndRemembersTheSize)
          },
          {"report.doc.001.split"},
          "  $1000"},
+        // Sizes as the terminal takes them; what is remembered is what was typed.
+        {"1",
+         "2K",
+         "a size with a unit, Enter",
+         [](QWidget* d) { PressKey(d, Qt::Key_Return); },
+         {"report.doc.001.split", "report.doc.002.split", "report.doc.003.split"},
+         "2K"},
+        {"1.5kib",
+         "",
+         "a remembered size with a unit, Enter",
+         [](QWidget* d) { PressKey(d, Qt::Key_Return); },
+         {"report.doc.001.split", "report.doc.002.split", "report.doc.003.split", "report.doc.004.split",
+          "report.doc.005.split"},
+         "1.5kib"},
+        {"",
+         "fat32",
+         "a named size, Enter",
+         [](QWidget* d) { PressKey(d, Qt::Key_Return); },
+         {"report.doc.001.split"},
+         "fat32"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -113,6 +133,7 @@ TEST_F(SplitDialog, FailureLeavesDialogAsItWas)
         QString message;
     } cases[] = {
         {source, "12a", "txtMaxSize", {}, BoxText(NotAnInteger("12a").Message())},
+        {source, "0.5K", "txtMaxSize", {}, BoxText(PieceSizeOutOfRange("0.5K", MinPieceK, MaxPieceK).Message())},
         {source, "0", "cmdOK", [](QMessageBox& box) { PressKey(&box, Qt::Key_Escape); },
          BoxText(PieceSizeOutOfRange("0", MinPieceK, MaxPieceK).Message())},
         {files / "missing.doc", "2", "txtMaxSize", [](QMessageBox& box) { CloseWithCloseBox(&box); },

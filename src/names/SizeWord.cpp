@@ -1,4 +1,4 @@
-#include "SizeWord.h"
+#include "names/SizeWord.h"
 
 #include "failures/Failures.h"
 #include "names/SizeText.h"
@@ -40,6 +40,33 @@ bool EndsWithUnit(const std::string& word, const std::string& unit)
 
 enum class Reading { Bytes, NotANumber, TooLarge };
 
+// a * b / c rounded down, as 128-bit arithmetic gives it, which a 32-bit compiler does not have;
+// false when it does not fit 64 bits.
+bool MultiplyDivide(std::uint64_t a, std::uint64_t b, std::uint64_t c, std::uint64_t& result)
+{
+    constexpr std::uint64_t Half = 0xFFFFFFFF;
+    const std::uint64_t lowLow = (a & Half) * (b & Half), lowHigh = (a & Half) * (b >> 32);
+    const std::uint64_t highLow = (a >> 32) * (b & Half), highHigh = (a >> 32) * (b >> 32);
+    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & Half) + (highLow & Half);
+    const std::uint64_t high = highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+    const std::uint64_t low = (middle << 32) | (lowLow & Half);
+    if (high >= c) return false;
+    // high:low divided by c a bit at a time; the remainder stays below c, so a bit shifted out of
+    // it means the next one is at least c.
+    std::uint64_t remainder = high;
+    result = 0;
+    for (int bit = 63; bit >= 0; --bit) {
+        const bool carry = (remainder >> 63) != 0;
+        remainder = (remainder << 1) | ((low >> bit) & 1);
+        result <<= 1;
+        if (carry || remainder >= c) {
+            remainder -= c;
+            result |= 1;
+        }
+    }
+    return true;
+}
+
 // The bytes of a number with a fraction ("1.5") times a unit, rounded down; the number is
 // digits with at most one point.
 Reading BytesOf(const std::string& number, std::uint64_t unit, std::uint64_t& bytes)
@@ -62,10 +89,7 @@ Reading BytesOf(const std::string& number, std::uint64_t unit, std::uint64_t& by
         if (point) scale *= 10;
     }
     if (!anyDigit) return Reading::NotANumber;
-    const unsigned __int128 product = static_cast<unsigned __int128>(digits) * unit / scale;
-    if (product > std::numeric_limits<std::uint64_t>::max()) return Reading::TooLarge;
-    bytes = static_cast<std::uint64_t>(product);
-    return Reading::Bytes;
+    return MultiplyDivide(digits, unit, scale, bytes) ? Reading::Bytes : Reading::TooLarge;
 }
 
 }  // namespace
@@ -86,7 +110,5 @@ std::string PieceSizeText(const std::string& word)
             throw PieceSizeOutOfRange(word, MinPieceK, MaxPieceK);
         return std::to_string(k);
     }
-    // Refused here, as the split would refuse it, before any file is opened.
-    MaxPieceBytes(word);
     return word;
 }
