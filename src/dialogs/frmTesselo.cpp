@@ -10,7 +10,7 @@ namespace {
 
 using namespace SplitSizeRows;
 
-constexpr const ControlLayout* Controls[] = {&txtMaxSize, &Label1, &cmdOK, &cmdCancel};
+constexpr const ControlLayout* Controls[] = {&txtMaxSize, &Label1, &cmdOK, &cmdCancel, &lblStatus};
 
 // A remembered text longer than this cannot be a size anyone typed: it is not shown.
 constexpr std::size_t MaxShownSizeText = 255;
@@ -55,13 +55,18 @@ bool TfrmSplitSize::SplitShowingProgress()
 {
     stopRequested_ = false;
     percentShown_ = -1;
-    // However the split ends, the window no longer shows it running.
+    cmdCancel.SetText(StopText);
+    // However the split ends, the window no longer shows it running, and a user who has
+    // turned to another window meanwhile is told that it has ended.
     struct ProgressShown {
         TfrmSplitSize& form;
         ~ProgressShown()
         {
             Application::EndProgress();
             form.Window().SetCaption(form.Caption(-1));
+            form.lblStatus.SetText("");
+            form.cmdCancel.SetText(SplitSizeRows::cmdCancel.text);
+            form.Window().Alert();
         }
     } shown{*this};
     return SplitFile(FileName, PieceSizeText(txtMaxSize.Text()), *this);
@@ -83,6 +88,7 @@ bool TfrmSplitSize::OnSplitProgress(const std::string&, std::int64_t written, st
     if (percent != percentShown_) {
         percentShown_ = percent;
         Window().SetCaption(Caption(percent));
+        lblStatus.SetText(SplittingLine(percent));
         Application::ShowProgress(percent);
     }
     Application::ProcessMessages();

@@ -8,6 +8,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -299,6 +300,12 @@ int PercentShown(QWidget* dialog, const QString& file)
     return match.hasMatch() && match.captured(1) == file ? match.captured(2).toInt() : -1;
 }
 
+// The status line and the cancel button's text: what the dialog itself says of a split.
+QStringList SplitShown(QWidget* dialog)
+{
+    return {ControlOf<QLabel>(dialog, "lblStatus")->text(), ControlOf<QPushButton>(dialog, "cmdCancel")->text()};
+}
+
 // Counts the paint events of the widgets of one window.
 class PaintCounter : public QObject {
 public:
@@ -358,34 +365,38 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
         PaintCounter painted;
         int firstPercent = -1;
         const RunResult run = RunTesselo(
-            {"/Split", large}, {[&] {
-                                    dialog = TheDialog("Tesselo - large.bin");
-                                    TypeText(dialog, "16384");
-                                    PressKey(dialog, Qt::Key_Return);
-                                },
-                                When([&] { return PercentShown(dialog, "large.bin") >= 0; },
-                                     [&] {
-                                         firstPercent = PercentShown(dialog, "large.bin");
-                                         ASSERT_TRUE(QApplication::overrideCursor());
-                                         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-                                         // The window is to be drawn again, as when it is uncovered on the screen.
-                                         painted.Count(dialog);
-                                         dialog->update();
-                                     }),
-                                When([&] { return PercentShown(dialog, "large.bin") > firstPercent; },
-                                     [&] {
-                                         EXPECT_GT(painted.Paints(), 0) << "not drawn while the split ran";
-                                         EXPECT_LT(PercentShown(dialog, "large.bin"), 50);
-                                         c.stop(dialog);
-                                     }),
-                                [&] {
-                                    // Stopped: the dialog is as it was before OK, and it goes on taking input.
-                                    EXPECT_TRUE(dialog->isVisible());
-                                    EXPECT_EQ(dialog->windowTitle(), "Tesselo - large.bin");
-                                    EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "16384");
-                                    EXPECT_EQ(FileNames(caseFiles.Path()), std::vector<std::string>{"large.bin"});
-                                    PressKey(dialog, Qt::Key_Escape);
-                                }});
+            {"/Split", large},
+            {[&] {
+                 dialog = TheDialog("Tesselo - large.bin");
+                 EXPECT_EQ(SplitShown(dialog), QStringList({"", "Cancel"}));
+                 TypeText(dialog, "16384");
+                 PressKey(dialog, Qt::Key_Return);
+             },
+             When([&] { return PercentShown(dialog, "large.bin") >= 0; },
+                  [&] {
+                      firstPercent = PercentShown(dialog, "large.bin");
+                      EXPECT_EQ(SplitShown(dialog), QStringList({QString("Splitting: %1%").arg(firstPercent), "Stop"}));
+                      ASSERT_TRUE(QApplication::overrideCursor());
+                      EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+                      // The window is to be drawn again, as when it is uncovered on the screen.
+                      painted.Count(dialog);
+                      dialog->update();
+                  }),
+             When([&] { return PercentShown(dialog, "large.bin") > firstPercent; },
+                  [&] {
+                      EXPECT_GT(painted.Paints(), 0) << "not drawn while the split ran";
+                      EXPECT_LT(PercentShown(dialog, "large.bin"), 50);
+                      c.stop(dialog);
+                  }),
+             [&] {
+                 // Stopped: the dialog is as it was before OK, and it goes on taking input.
+                 EXPECT_TRUE(dialog->isVisible());
+                 EXPECT_EQ(dialog->windowTitle(), "Tesselo - large.bin");
+                 EXPECT_EQ(SplitShown(dialog), QStringList({"", "Cancel"}));
+                 EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "16384");
+                 EXPECT_EQ(FileNames(caseFiles.Path()), std::vector<std::string>{"large.bin"});
+                 PressKey(dialog, Qt::Key_Escape);
+             }});
 
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.stepsTaken, 4u);

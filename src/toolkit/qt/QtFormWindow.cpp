@@ -74,6 +74,7 @@ public:
     void BringToFront() override;
     void Hide() override;
     bool Visible() const override { return window_.isVisible(); }
+    void Alert() override { QApplication::alert(&window_); }
     void SetCaption(const std::string& caption) override { window_.setWindowTitle(QString::fromStdString(caption)); }
     DialogWidget& Dialog() { return window_; }
     void SetOffsetFromCentre(int offset) { offsetFromCentre_ = offset; }
