@@ -10,10 +10,11 @@
 // lies in the empty corner under the size field and says nothing at rest, so that the dialog
 // looks the same until a split runs.
 namespace SplitSizeRows {
-using ControlFlag::AutoSize, ControlFlag::CancelButton, ControlFlag::DefaultButton, ControlFlag::TabStop;
+using ControlFlag::AutoSize, ControlFlag::CancelButton, ControlFlag::DefaultButton, ControlFlag::FieldLabel,
+    ControlFlag::TabStop;
 // clang-format off
 inline constexpr ControlLayout txtMaxSize{"txtMaxSize", ControlKind::Edit, InWindow, 80, 8, 89, 21, "", TabStop};
-inline constexpr ControlLayout Label1    {"Label1", ControlKind::Label, InWindow, 8, 12, 60, 13, "Max size (K):", AutoSize};
+inline constexpr ControlLayout Label1    {"Label1", ControlKind::Label, InWindow, 8, 12, 60, 13, "Max size (K):", AutoSize | FieldLabel};
 inline constexpr ControlLayout cmdOK     {"cmdOK", ControlKind::Button, InWindow, 184, 8, 73, 25, "OK", TabStop | DefaultButton};
 inline constexpr ControlLayout cmdCancel {"cmdCancel", ControlKind::Button, InWindow, 184, 40, 73, 25, "Cancel", TabStop | CancelButton};
 inline constexpr ControlLayout lblStatus {"lblStatus", ControlKind::Label, InWindow, 8, 46, 168, 13, "", 0};

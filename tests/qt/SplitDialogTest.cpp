@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -186,6 +187,29 @@ TEST_F(SplitDialog, FailureLeavesDialogAsItWas)
         EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
         EXPECT_EQ(settings.Contents(), before);
     }
+}
+
+// The size field is named by its label for a screen reader, and Alt+M, the label's mnemonic,
+// brings the focus back to it from the buttons; the label reads as before.
+TEST_F(SplitDialog, SizeFieldNamedByItsLabel)
+{
+    settings.Remember("1");
+    const RunResult run = RunTesselo({"/Split", source}, {[&] {
+                                         QDialog* dialog = TheDialog("Tesselo - report.doc");
+                                         auto* edit = ControlOf<QLineEdit>(dialog, "txtMaxSize");
+                                         auto* label = ControlOf<QLabel>(dialog, "Label1");
+                                         EXPECT_EQ(label->buddy(), edit);
+                                         EXPECT_EQ(edit->accessibleName(), "Max size (K):");
+                                         EXPECT_EQ(label->text(), "&Max size (K):");
+                                         PressKey(dialog, Qt::Key_Tab);
+                                         EXPECT_EQ(QApplication::focusWidget(), ControlOf<QWidget>(dialog, "cmdOK"));
+                                         QTest::keyClick(dialog->windowHandle(), Qt::Key_M, Qt::AltModifier);
+                                         EXPECT_EQ(QApplication::focusWidget(), edit);
+                                         PressKey(dialog, Qt::Key_Escape);
+                                     }});
+    EXPECT_EQ(run.stepsTaken, 1u);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
 }
 
 // A remembered text longer than 255 characters is no size anyone typed: the field stays empty.
