@@ -60,9 +60,15 @@ void TfrmCombine::FormShow()
 CombineResult TfrmCombine::CombineShowingProgress()
 {
     stopRequested_ = false;
+    // However the join ends, a user who has turned to another window meanwhile is told.
     struct ProgressShown {
-        ~ProgressShown() { Application::EndProgress(); }
-    } shown;
+        FormWindow& window;
+        ~ProgressShown()
+        {
+            Application::EndProgress();
+            window.Alert();
+        }
+    } shown{Window()};
     return CombinePieces(FileName, *this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "failures/Notices.h"
 #include "files/FileNameHandler.h"
+#include "names/SizeWord.h"
 #include "settings/SettingsStore.h"
 #include "toolkit/Application.h"
 
@@ -9,7 +10,7 @@ namespace {
 
 using namespace SplitSizeRows;
 
-constexpr const ControlLayout* Controls[] = {&txtMaxSize, &Label1, &cmdOK, &cmdCancel};
+constexpr const ControlLayout* Controls[] = {&txtMaxSize, &Label1, &cmdOK, &cmdCancel, &lblStatus};
 
 // A remembered text longer than this cannot be a size anyone typed: it is not shown.
 constexpr std::size_t MaxShownSizeText = 255;
@@ -54,16 +55,21 @@ bool TfrmSplitSize::SplitShowingProgress()
 {
     stopRequested_ = false;
     percentShown_ = -1;
-    // However the split ends, the window no longer shows it running.
+    cmdCancel.SetText(StopText);
+    // However the split ends, the window no longer shows it running, and a user who has
+    // turned to another window meanwhile is told that it has ended.
     struct ProgressShown {
         TfrmSplitSize& form;
         ~ProgressShown()
         {
             Application::EndProgress();
             form.Window().SetCaption(form.Caption(-1));
+            form.lblStatus.SetText("");
+            form.cmdCancel.SetText(SplitSizeRows::cmdCancel.text);
+            form.Window().Alert();
         }
     } shown{*this};
-    return SplitFile(FileName, txtMaxSize.Text(), *this);
+    return SplitFile(FileName, PieceSizeText(txtMaxSize.Text()), *this);
 }
 
 void TfrmSplitSize::cmdCancelClick()
@@ -82,6 +88,7 @@ bool TfrmSplitSize::OnSplitProgress(const std::string&, std::int64_t written, st
     if (percent != percentShown_) {
         percentShown_ = percent;
         Window().SetCaption(Caption(percent));
+        lblStatus.SetText(SplittingLine(percent));
         Application::ShowProgress(percent);
     }
     Application::ProcessMessages();

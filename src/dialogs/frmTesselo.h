@@ -1,19 +1,26 @@
 // The split-size dialog: asks for the maximum piece size, then cuts the file, showing how far
-// it is; Cancel, Esc or the close box stop it.
+// it is in its status line and its caption; Stop (the cancel button while it runs), Esc or the
+// close box stop it.
 #pragma once
 
 #include "jobs/SplitFile.h"
 #include "toolkit/Controls.h"
 
-// The layout: a row a control, in tab order (the table is in frmTesselo.cpp).
+// The layout: a row a control, in tab order (the table is in frmTesselo.cpp). The status line
+// lies in the empty corner under the size field and says nothing at rest, so that the dialog
+// looks the same until a split runs.
 namespace SplitSizeRows {
-using ControlFlag::AutoSize, ControlFlag::CancelButton, ControlFlag::DefaultButton, ControlFlag::TabStop;
+using ControlFlag::AutoSize, ControlFlag::CancelButton, ControlFlag::DefaultButton, ControlFlag::FieldLabel,
+    ControlFlag::TabStop;
 // clang-format off
 inline constexpr ControlLayout txtMaxSize{"txtMaxSize", ControlKind::Edit, InWindow, 80, 8, 89, 21, "", TabStop};
-inline constexpr ControlLayout Label1    {"Label1", ControlKind::Label, InWindow, 8, 12, 60, 13, "Max size (K):", AutoSize};
+inline constexpr ControlLayout Label1    {"Label1", ControlKind::Label, InWindow, 8, 12, 60, 13, "Max size (K):", AutoSize | FieldLabel};
 inline constexpr ControlLayout cmdOK     {"cmdOK", ControlKind::Button, InWindow, 184, 8, 73, 25, "OK", TabStop | DefaultButton};
 inline constexpr ControlLayout cmdCancel {"cmdCancel", ControlKind::Button, InWindow, 184, 40, 73, 25, "Cancel", TabStop | CancelButton};
+inline constexpr ControlLayout lblStatus {"lblStatus", ControlKind::Label, InWindow, 8, 46, 168, 13, "", 0};
 // clang-format on
+// The cancel button's text while a split runs.
+inline constexpr const char* StopText = "Stop";
 }  // namespace SplitSizeRows
 
 extern const FormLayout SplitSizeLayout;
@@ -26,6 +33,7 @@ public:
     TLabel Label1{*this, SplitSizeRows::Label1};
     TButton cmdOK{*this, SplitSizeRows::cmdOK, [this] { cmdOKClick(); }};
     TButton cmdCancel{*this, SplitSizeRows::cmdCancel, [this] { cmdCancelClick(); }};
+    TLabel lblStatus{*this, SplitSizeRows::lblStatus};
     std::string FileName;
 
     void OnCreate() override { FormCreate(); }

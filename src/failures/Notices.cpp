@@ -29,6 +29,11 @@ std::string CombiningLine(const std::string& basePath)
     return "Combining : " + basePath;
 }
 
+std::string SplittingLine(int percent)
+{
+    return "Splitting: " + std::to_string(percent) + "%";
+}
+
 std::string StoppedJoinLine(std::int32_t first, std::int32_t last)
 {
     if (first == last) return "Stopped. Piece " + std::to_string(last) + " remains.";

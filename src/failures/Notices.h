@@ -32,6 +32,8 @@ constexpr const char* HowToContinue = "Combine any remaining piece to continue."
 // to be joined and combining again can go on as things are, not after a damaged piece, whose
 // message says what to get first.
 bool TellsHowToContinue(const Exception& failure);
+// The split dialog's status line while it cuts the file: "Splitting: 42%".
+std::string SplittingLine(int percent);
 constexpr const char* SplitStoppedLine = "Stopped: the pieces are removed again";
 constexpr const char* VerifyStoppedLine = "Stopped";
 

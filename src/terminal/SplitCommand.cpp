@@ -5,13 +5,13 @@
 #include "Messages.h"
 #include "ProgressLine.h"
 #include "Question.h"
-#include "SizeWord.h"
 #include "StopSignal.h"
 #include "failures/Notices.h"
 #include "files/FileNameHandler.h"
 #include "jobs/SplitFile.h"
 #include "names/Digits.h"
 #include "names/SizeText.h"
+#include "names/SizeWord.h"
 #include "recovery/SliceConstants.h"
 #include "settings/SettingsStore.h"
 
@@ -67,6 +67,7 @@ int RunSplit(const CommandOptions& options)
         // A size that no split can cut is a wrong command line, whatever the file.
         try {
             sizeText = PieceSizeText(*options.size);
+            MaxPieceBytes(sizeText);
         } catch (const Exception& failure) {
             return UsageError(failure.Message());
         }

@@ -37,6 +37,7 @@ public:
 class TButton : public Control {
 public:
     TButton(Form& form, const ControlLayout& row, std::function<void()> onClick);
+    void SetText(const std::string& text) { Window().SetText(Index(), text); }
     void SetEnabled(bool enabled) { Window().SetEnabled(Index(), enabled); }
 };
 

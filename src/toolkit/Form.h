@@ -25,6 +25,9 @@ public:
     virtual void BringToFront() = 0;
     virtual void Hide() = 0;
     virtual bool Visible() const = 0;
+    // Draws the user's eye to the window if it is not in front: its taskbar button flashes, or
+    // the desktop marks it as asking for attention.
+    virtual void Alert() = 0;
 };
 
 // Made by the backend the program is built with.

@@ -17,6 +17,8 @@ constexpr unsigned AutoSize = 16;      // a label as wide as its one line of tex
 constexpr unsigned PathEllipsis = 32;  // a label that shortens a line with a path too long for it in
                                        // the middle, so that the path keeps its file name, and breaks
                                        // any other line too long at its spaces; its text stays whole
+constexpr unsigned FieldLabel = 64;    // a label that names the edit field before it in the table: the
+                                       // field's accessible name, and Alt with its first letter goes there
 }  // namespace ControlFlag
 
 // One row of a layout table. A dialog names each row as a constant, and makes the control it

@@ -58,7 +58,8 @@ bool IsOfKind(QWidget* widget, ControlKind kind)
 
 QString ShownText(QWidget* widget)
 {
-    if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+    // A field's label marks its mnemonic, which is underlined, not shown.
+    if (auto* label = qobject_cast<QLabel*>(widget)) return label->buddy() ? label->text().remove('&') : label->text();
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
     if (auto* button = qobject_cast<QPushButton*>(widget)) return button->text();
     if (auto* box = qobject_cast<QGroupBox*>(widget)) return box->title();

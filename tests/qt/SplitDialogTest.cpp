@@ -8,9 +8,11 @@
 #include "settings/SettingsStore.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -63,6 +65,26 @@ TEST_F(SplitDialog, SplitsAndRemembersTheSize)
          },
          {"report.doc.001.split"},
          "  $1000"},
+        // Sizes as the terminal takes them; what is remembered is what was typed.
+        {"1",
+         "2K",
+         "a size with a unit, Enter",
+         [](QWidget* d) { PressKey(d, Qt::Key_Return); },
+         {"report.doc.001.split", "report.doc.002.split", "report.doc.003.split"},
+         "2K"},
+        {"1.5kib",
+         "",
+         "a remembered size with a unit, Enter",
+         [](QWidget* d) { PressKey(d, Qt::Key_Return); },
+         {"report.doc.001.split", "report.doc.002.split", "report.doc.003.split", "report.doc.004.split",
+          "report.doc.005.split"},
+         "1.5kib"},
+        {"",
+         "fat32",
+         "a named size, Enter",
+         [](QWidget* d) { PressKey(d, Qt::Key_Return); },
+         {"report.doc.001.split"},
+         "fat32"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
@@ -113,6 +135,7 @@ TEST_F(SplitDialog, FailureLeavesDialogAsItWas)
         QString message;
     } cases[] = {
         {source, "12a", "txtMaxSize", {}, BoxText(NotAnInteger("12a").Message())},
+        {source, "0.5K", "txtMaxSize", {}, BoxText(PieceSizeOutOfRange("0.5K", MinPieceK, MaxPieceK).Message())},
         {source, "0", "cmdOK", [](QMessageBox& box) { PressKey(&box, Qt::Key_Escape); },
          BoxText(PieceSizeOutOfRange("0", MinPieceK, MaxPieceK).Message())},
         {files / "missing.doc", "2", "txtMaxSize", [](QMessageBox& box) { CloseWithCloseBox(&box); },
@@ -164,6 +187,29 @@ TEST_F(SplitDialog, FailureLeavesDialogAsItWas)
         EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
         EXPECT_EQ(settings.Contents(), before);
     }
+}
+
+// The size field is named by its label for a screen reader, and Alt+M, the label's mnemonic,
+// brings the focus back to it from the buttons; the label reads as before.
+TEST_F(SplitDialog, SizeFieldNamedByItsLabel)
+{
+    settings.Remember("1");
+    const RunResult run = RunTesselo({"/Split", source}, {[&] {
+                                         QDialog* dialog = TheDialog("Tesselo - report.doc");
+                                         auto* edit = ControlOf<QLineEdit>(dialog, "txtMaxSize");
+                                         auto* label = ControlOf<QLabel>(dialog, "Label1");
+                                         EXPECT_EQ(label->buddy(), edit);
+                                         EXPECT_EQ(edit->accessibleName(), "Max size (K):");
+                                         EXPECT_EQ(label->text(), "&Max size (K):");
+                                         PressKey(dialog, Qt::Key_Tab);
+                                         EXPECT_EQ(QApplication::focusWidget(), ControlOf<QWidget>(dialog, "cmdOK"));
+                                         QTest::keyClick(dialog->windowHandle(), Qt::Key_M, Qt::AltModifier);
+                                         EXPECT_EQ(QApplication::focusWidget(), edit);
+                                         PressKey(dialog, Qt::Key_Escape);
+                                     }});
+    EXPECT_EQ(run.stepsTaken, 1u);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
 }
 
 // A remembered text longer than 255 characters is no size anyone typed: the field stays empty.
@@ -278,6 +324,12 @@ int PercentShown(QWidget* dialog, const QString& file)
     return match.hasMatch() && match.captured(1) == file ? match.captured(2).toInt() : -1;
 }
 
+// The status line and the cancel button's text: what the dialog itself says of a split.
+QStringList SplitShown(QWidget* dialog)
+{
+    return {ControlOf<QLabel>(dialog, "lblStatus")->text(), ControlOf<QPushButton>(dialog, "cmdCancel")->text()};
+}
+
 // Counts the paint events of the widgets of one window.
 class PaintCounter : public QObject {
 public:
@@ -337,34 +389,38 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
         PaintCounter painted;
         int firstPercent = -1;
         const RunResult run = RunTesselo(
-            {"/Split", large}, {[&] {
-                                    dialog = TheDialog("Tesselo - large.bin");
-                                    TypeText(dialog, "16384");
-                                    PressKey(dialog, Qt::Key_Return);
-                                },
-                                When([&] { return PercentShown(dialog, "large.bin") >= 0; },
-                                     [&] {
-                                         firstPercent = PercentShown(dialog, "large.bin");
-                                         ASSERT_TRUE(QApplication::overrideCursor());
-                                         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-                                         // The window is to be drawn again, as when it is uncovered on the screen.
-                                         painted.Count(dialog);
-                                         dialog->update();
-                                     }),
-                                When([&] { return PercentShown(dialog, "large.bin") > firstPercent; },
-                                     [&] {
-                                         EXPECT_GT(painted.Paints(), 0) << "not drawn while the split ran";
-                                         EXPECT_LT(PercentShown(dialog, "large.bin"), 50);
-                                         c.stop(dialog);
-                                     }),
-                                [&] {
-                                    // Stopped: the dialog is as it was before OK, and it goes on taking input.
-                                    EXPECT_TRUE(dialog->isVisible());
-                                    EXPECT_EQ(dialog->windowTitle(), "Tesselo - large.bin");
-                                    EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "16384");
-                                    EXPECT_EQ(FileNames(caseFiles.Path()), std::vector<std::string>{"large.bin"});
-                                    PressKey(dialog, Qt::Key_Escape);
-                                }});
+            {"/Split", large},
+            {[&] {
+                 dialog = TheDialog("Tesselo - large.bin");
+                 EXPECT_EQ(SplitShown(dialog), QStringList({"", "Cancel"}));
+                 TypeText(dialog, "16384");
+                 PressKey(dialog, Qt::Key_Return);
+             },
+             When([&] { return PercentShown(dialog, "large.bin") >= 0; },
+                  [&] {
+                      firstPercent = PercentShown(dialog, "large.bin");
+                      EXPECT_EQ(SplitShown(dialog), QStringList({QString("Splitting: %1%").arg(firstPercent), "Stop"}));
+                      ASSERT_TRUE(QApplication::overrideCursor());
+                      EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+                      // The window is to be drawn again, as when it is uncovered on the screen.
+                      painted.Count(dialog);
+                      dialog->update();
+                  }),
+             When([&] { return PercentShown(dialog, "large.bin") > firstPercent; },
+                  [&] {
+                      EXPECT_GT(painted.Paints(), 0) << "not drawn while the split ran";
+                      EXPECT_LT(PercentShown(dialog, "large.bin"), 50);
+                      c.stop(dialog);
+                  }),
+             [&] {
+                 // Stopped: the dialog is as it was before OK, and it goes on taking input.
+                 EXPECT_TRUE(dialog->isVisible());
+                 EXPECT_EQ(dialog->windowTitle(), "Tesselo - large.bin");
+                 EXPECT_EQ(SplitShown(dialog), QStringList({"", "Cancel"}));
+                 EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "16384");
+                 EXPECT_EQ(FileNames(caseFiles.Path()), std::vector<std::string>{"large.bin"});
+                 PressKey(dialog, Qt::Key_Escape);
+             }});
 
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.stepsTaken, 4u);

@@ -6,6 +6,7 @@
 
 #include "dialogs/frmTesselo.h"
 #include "failures/Failures.h"
+#include "names/SizeText.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,11 @@ TEST_P(TypedSizeSplit, UsesTypedText)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, TypedSizeSplit,
                          ::testing::Values(TypedSize{"Decimal", "2", {2048, 452}},
-                                           TypedSize{"BlankThenHex", " $1", {1024, 1024, 452}}),
+                                           TypedSize{"BlankThenHex", " $1", {1024, 1024, 452}},
+                                           // Sizes as the terminal takes them, bytes rounded down to K.
+                                           TypedSize{"Unit", "2K", {2048, 452}},
+                                           TypedSize{"FractionOfAUnit", "1.5kib", {1024, 1024, 452}},
+                                           TypedSize{"Named", "fat32", {2500}}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct FailedSplit {
@@ -185,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, FailedSplitDialog,
     ::testing::Values(FailedSplit{"NotANumber", "12a", true, FailureBoxText(NotAnInteger("12a").Message())},
                       FailedSplit{"MissingSource", "5", false, FailureBoxText(InOutErrorMessage(ErrorFileNotFound))},
+                      FailedSplit{"UnderAK", "0.5K", true,
+                                  FailureBoxText(PieceSizeOutOfRange("0.5K", MinPieceK, MaxPieceK).Message())},
                       // Quoted up to 60 characters.
                       FailedSplit{"LongText", LongText, true, FailureBoxText(NotAnInteger(LongText).Message())}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -337,6 +344,8 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
     Type(run.Focus(), "16384");
     ASSERT_TRUE(WaitUntil([&] { return Text(field) == "16384"; }));
     const HWND ok = DialogItem(dialog, SplitSizeRows::cmdOK), cancel = DialogItem(dialog, SplitSizeRows::cmdCancel);
+    const HWND status = DialogItem(dialog, SplitSizeRows::lblStatus);
+    EXPECT_EQ(Text(status), "");
 
     const struct {
         const char* how;
@@ -353,6 +362,10 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
         int first = -1;
         ASSERT_TRUE(WaitUntil([&] { return (first = PercentShown(dialog, "large.bin")) >= 0; }))
             << "the caption reads " << Caption(dialog);
+        // The dialog itself says that it splits, and how far.
+        EXPECT_TRUE(WaitUntil([&] { return Text(status).rfind("Splitting: ", 0) == 0; }))
+            << "the status line reads " << Text(status);
+        EXPECT_EQ(Text(cancel), "Stop");
         AskToRedraw(dialog);
         DWORD slowest = 0;
         EXPECT_TRUE(WaitUntil([&] {
@@ -377,6 +390,8 @@ TEST_F(SplitDialog, LongSplitShowsAndStops)
         ASSERT_TRUE(WaitUntil([&] { return Caption(dialog) == "Tesselo - large.bin"; }))
             << "the caption reads " << Caption(dialog);
         ASSERT_TRUE(run.RunsOnFor(500)) << "the stop ended the run";
+        EXPECT_EQ(Text(status), "");
+        EXPECT_EQ(Text(cancel), "Cancel");
         EXPECT_TRUE(IsWindowVisible(dialog));
         EXPECT_EQ(Text(field), "16384");
         EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"large.bin"});

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -74,6 +75,7 @@ public:
     void BringToFront() override;
     void Hide() override;
     bool Visible() const override { return window_.isVisible(); }
+    void Alert() override { QApplication::alert(&window_); }
     void SetCaption(const std::string& caption) override { window_.setWindowTitle(QString::fromStdString(caption)); }
     DialogWidget& Dialog() { return window_; }
     void SetOffsetFromCentre(int offset) { offsetFromCentre_ = offset; }
@@ -84,6 +86,7 @@ private:
     const ControlLayout& LayoutOf(int control) const { return form_.Layout().Control(control); }
     QProgressBar* Bar(int control) const { return static_cast<QProgressBar*>(controls_[control]); }
     void Click(int control);
+    void NameField(QLabel* label, const ControlLayout& control);
 
     Form& form_;
     DialogWidget window_;
@@ -121,7 +124,18 @@ QtFormWindow::QtFormWindow(Form& form) : form_(form), window_(form)
             if (previousTabStop) QWidget::setTabOrder(previousTabStop, widget);
             previousTabStop = widget;
         }
+        if (control.flags & ControlFlag::FieldLabel && index > 0) NameField(static_cast<QLabel*>(widget), control);
     }
+}
+
+// A screen reader reads the field by its label, and the label's mnemonic goes to the field.
+void QtFormWindow::NameField(QLabel* label, const ControlLayout& control)
+{
+    QWidget* field = controls_[controls_.size() - 2];
+    label->setBuddy(field);
+    field->setAccessibleName(control.text);
+    // Sized again: with a buddy the mnemonic's mark takes no room.
+    ShowControlText(label, control, control.text);
 }
 
 std::string QtFormWindow::Text(int control) const

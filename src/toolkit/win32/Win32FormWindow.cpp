@@ -32,6 +32,7 @@ public:
     void BringToFront() override { SetForegroundWindow(window_); }
     void Hide() override;
     bool Visible() const override { return IsWindowVisible(window_) != FALSE; }
+    void Alert() override;
     void SetCaption(const std::string& caption) override { SetWindowTextA(window_, caption.c_str()); }
     void SetOffsetFromCentre(int offset) { offsetFromCentre_ = offset; }
 
@@ -199,6 +200,14 @@ void Win32FormWindow::Hide()
     const bool active = GetActiveWindow() == window_;
     ShowWindow(window_, SW_HIDE);
     if (active) focusBefore_.GiveBack();
+}
+
+// The taskbar button is the application window's; it flashes until the program comes to the front.
+void Win32FormWindow::Alert()
+{
+    if (GetForegroundWindow() == window_) return;
+    FLASHWINFO flash{sizeof(FLASHWINFO), ApplicationWindow(), FLASHW_ALL | FLASHW_TIMERNOFG, 0, 0};
+    FlashWindowEx(&flash);
 }
 
 void Win32FormWindow::Click(int control)

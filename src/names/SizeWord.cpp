@@ -1,4 +1,4 @@
-#include "SizeWord.h"
+#include "names/SizeWord.h"
 
 #include "failures/Failures.h"
 #include "names/SizeText.h"
@@ -110,7 +110,5 @@ std::string PieceSizeText(const std::string& word)
             throw PieceSizeOutOfRange(word, MinPieceK, MaxPieceK);
         return std::to_string(k);
     }
-    // Refused here, as the split would refuse it, before any file is opened.
-    MaxPieceBytes(word);
     return word;
 }

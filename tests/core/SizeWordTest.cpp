@@ -1,8 +1,9 @@
-// The piece size as typed after -s: what the split is given for each word, or the message
-// that refuses it.
-#include "terminal/SizeWord.h"
+// The piece size as typed in the dialog or after -s: what the split is given for each word, or
+// the message that refuses it, there or as the split reads it.
+#include "names/SizeWord.h"
 
 #include "failures/Failures.h"
+#include "names/SizeText.h"
 
 #include "ExpectFailure.h"
 
@@ -15,7 +16,7 @@ const struct {
     // The K text the split is given.
     const char* sizeText;
 } Accepted[] = {
-    // A bare number is K, as the dialog reads it, and goes to the split as typed.
+    // A bare number is K and goes to the split as typed.
     {"1", "1"},
     {"1440", "1440"},
     {"$5A0", "$5A0"},
@@ -88,7 +89,7 @@ TEST(SizeWord, EachWordGivesItsSizeOrItsRefusal)
     for (const auto& c : Accepted) EXPECT_EQ(PieceSizeText(c.word), c.sizeText) << c.word;
     for (const auto& c : Refused) {
         SCOPED_TRACE(c.word);
-        ExpectFailure(c.refusal, [&] { PieceSizeText(c.word); });
+        ExpectFailure(c.refusal, [&] { MaxPieceBytes(PieceSizeText(c.word)); });
     }
 }
 
