@@ -65,3 +65,18 @@ std::string VerifySummary(const std::string& baseName, std::int32_t count, const
     if (whole) return baseName + ": all " + std::to_string(count) + " pieces OK";
     return baseName + ": " + std::to_string(ok) + " of " + std::to_string(count) + " pieces OK" + faults;
 }
+
+std::string VerifyingLine(const std::string& piecePath)
+{
+    return "Verifying : " + piecePath;
+}
+
+std::string VerdictLine(const std::string& pieceName, PieceVerdict verdict)
+{
+    return pieceName + ": " + VerdictWord(verdict);
+}
+
+std::string MorePiecesLine(std::size_t count)
+{
+    return "and " + std::to_string(count) + " more";
+}

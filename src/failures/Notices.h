@@ -56,3 +56,9 @@ const char* VerdictWord(PieceVerdict verdict);
 // "report.doc: 4 of 7 pieces OK" and the count of each verdict found, after its word
 // (", 2 DAMAGED, 1 MISSING").
 std::string VerifySummary(const std::string& baseName, std::int32_t count, const VerdictCounts& counts);
+// The verify dialog's label while it reads a piece: "Verifying : /home/ann/report.doc.002.split".
+std::string VerifyingLine(const std::string& piecePath);
+// A piece and its verdict, as verify prints it: "report.doc.002.split: DAMAGED".
+std::string VerdictLine(const std::string& pieceName, PieceVerdict verdict);
+// The pieces not OK that a list leaves out: "and 3 more".
+std::string MorePiecesLine(std::size_t count);
