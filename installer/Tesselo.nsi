@@ -1,6 +1,6 @@
 ; Tesselo's setup program: installs Tesselo.exe and its console companion Tesselo.com for
-; every user of the machine, adds "Split with Tesselo" to every file's context menu and
-; "Combine with Tesselo" to pieces, a Start-menu entry that shows the About box, and an
+; every user of the machine, adds "Split with Tesselo" to every file's context menu,
+; "Combine with Tesselo" to pieces, "Verify with Tesselo" to pieces and check files, a Start-menu entry that shows the About box, and an
 ; uninstaller listed in Apps & features. It offers to add its folder to the PATH, so that
 ; "tesselo" runs in cmd and PowerShell. /S installs, or uninstalls, without a question; /PATH
 ; with /S adds the folder to the PATH.
@@ -33,6 +33,9 @@ RequestExecutionLevel admin
 !define SETTINGS_KEY "Software\Oxwald\Tesselo"
 !define SPLIT_VERB "Software\Classes\*\shell\TesseloSplit"
 !define PIECE_TYPE "Software\Classes\Tesselo.Piece"
+; Check files end in .split.sha256, but Windows knows a file's type by its last extension only:
+; the verb goes beside whatever program has .sha256, without taking the type over.
+!define CHECK_FILES "Software\Classes\SystemFileAssociations\.sha256"
 !define ENVIRONMENT_KEY "SYSTEM\CurrentControlSet\Control\Session Manager\Environment"
 
 Name "Tesselo"
@@ -89,6 +92,10 @@ Section "Tesselo"
   WriteRegStr HKLM "${PIECE_TYPE}\shell" "" "TesseloCombine"
   WriteRegStr HKLM "${PIECE_TYPE}\shell\TesseloCombine" "" "Combine with Tesselo"
   WriteRegStr HKLM "${PIECE_TYPE}\shell\TesseloCombine\command" "" '"$INSTDIR\Tesselo.exe" /Combine "%1"'
+  WriteRegStr HKLM "${PIECE_TYPE}\shell\TesseloVerify" "" "Verify with Tesselo"
+  WriteRegStr HKLM "${PIECE_TYPE}\shell\TesseloVerify\command" "" '"$INSTDIR\Tesselo.exe" /Verify "%1"'
+  WriteRegStr HKLM "${CHECK_FILES}\shell\TesseloVerify" "" "Verify with Tesselo"
+  WriteRegStr HKLM "${CHECK_FILES}\shell\TesseloVerify\command" "" '"$INSTDIR\Tesselo.exe" /Verify "%1"'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Tesselo"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -129,6 +136,9 @@ Section Uninstall
 
   DeleteRegKey HKLM "${SPLIT_VERB}"
   DeleteRegKey HKLM "${PIECE_TYPE}"
+  DeleteRegKey HKLM "${CHECK_FILES}\shell\TesseloVerify"
+  DeleteRegKey /ifempty HKLM "${CHECK_FILES}\shell"
+  DeleteRegKey /ifempty HKLM "${CHECK_FILES}"
   ; .split is left to a program that has taken it over since.
   ReadRegStr $0 HKLM "Software\Classes\.split" ""
   StrCmp $0 "Tesselo.Piece" 0 +3

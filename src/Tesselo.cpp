@@ -3,6 +3,7 @@
 
 #include "dialogs/About.h"
 #include "dialogs/Combine.h"
+#include "dialogs/Verify.h"
 #include "dialogs/frmTesselo.h"
 #include "failures/Failures.h"
 #include "startup/CommandLine.h"
@@ -20,6 +21,9 @@ int RunTesselo()
     } else if (command == "/Combine") {
         TfrmCombine& frmCombine = Application::CreateDialogForm<TfrmCombine>();
         frmCombine.FileName = CommandArgument(2);
+    } else if (command == "/Verify") {
+        TfrmVerify& frmVerify = Application::CreateDialogForm<TfrmVerify>();
+        frmVerify.FileName = CommandArgument(2);
     } else {
         Application::CreateDialogForm<TfrmAbout>();
     }

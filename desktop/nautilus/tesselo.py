@@ -1,10 +1,12 @@
 # GNOME Files (Nautilus 43 and later, through python3-nautilus): "Split with Tesselo" in the
-# context menu of a file, and "Combine with Tesselo" in that of a piece, as the other file
+# context menu of a file, "Combine with Tesselo" in that of a piece, and "Verify with Tesselo" in
+# that of a piece or a check file, as the other file
 # managers offer them from their own actions. Nautilus loads it from
 # share/nautilus-python/extensions; without python3-nautilus it is never read.
 from gi.repository import GLib, GObject, Nautilus
 
 PIECE_TYPE = 'application/x-tesselo-piece'
+CHECK_TYPE = 'application/x-tesselo-check'
 
 
 def menu_item(name, label, tip, command):
@@ -28,4 +30,7 @@ class TesseloMenu(GObject.GObject, Nautilus.MenuProvider):
             items.append(menu_item('combine', 'Combine with Tesselo',
                                    'Join the pieces back into the file they were cut from',
                                    ['tesselo', '/Combine', path]))
+        if files[0].is_mime_type(PIECE_TYPE) or files[0].is_mime_type(CHECK_TYPE):
+            items.append(menu_item('verify', 'Verify with Tesselo', 'Check each piece of the set against its check file',
+                                   ['tesselo', '/Verify', path]))
         return items

@@ -99,3 +99,18 @@ std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t miss
     const char* them = missing + damaged == 1 ? "it" : "them";
     return lost + "; the recovery files can rebuild " + them + "." + between + "Rebuild " + them + " and join?";
 }
+
+std::string VerifyingLine(const std::string& piecePath)
+{
+    return "Verifying : " + piecePath;
+}
+
+std::string VerdictLine(const std::string& pieceName, PieceVerdict verdict)
+{
+    return pieceName + ": " + VerdictWord(verdict);
+}
+
+std::string MorePiecesLine(std::size_t count)
+{
+    return "and " + std::to_string(count) + " more";
+}

@@ -70,3 +70,9 @@ std::string RebuiltLine(const std::string& piece, const std::string& damagedKept
 // between, "Rebuild them and join?"
 std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
                                   const std::string& between);
+// The verify dialog's label while it reads a piece: "Verifying : /home/ann/report.doc.002.split".
+std::string VerifyingLine(const std::string& piecePath);
+// A piece and its verdict, as verify prints it: "report.doc.002.split: DAMAGED".
+std::string VerdictLine(const std::string& pieceName, PieceVerdict verdict);
+// The pieces not OK that a list leaves out: "and 3 more".
+std::string MorePiecesLine(std::size_t count);

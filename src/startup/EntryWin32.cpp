@@ -17,7 +17,7 @@ bool PathCarriedExactly()
 {
     if (GetACP() == CP_UTF8) return true;
     const std::string command = CommandArgument(1);
-    if (command != "/Split" && command != "/Combine") return true;
+    if (command != "/Split" && command != "/Combine" && command != "/Verify") return true;
     return ArgumentCarriedExactly(GetCommandLineW(), GetCommandLineA(), 2, GetACP());
 }
 

@@ -15,6 +15,7 @@ namespace {
 // The help begins with the usage lines, which a start that cannot open a window shows alone.
 constexpr const char* UsageLines = "Usage: tesselo /Split FILE\n"
                                    "       tesselo /Combine PIECE\n"
+                                   "       tesselo /Verify PIECE|CHECKFILE\n"
                                    "       tesselo split [-s SIZE] [-r N] [-y] [-q] FILE\n"
                                    "       tesselo combine [-y] [-q] PIECE\n"
                                    "       tesselo verify [-q] PIECE|CHECKFILE\n"
@@ -26,8 +27,8 @@ constexpr const char* HelpText =
     "with a check file of their SHA-256 sums (FILE.split.sha256), or joins the set that PIECE\n"
     "belongs to back into the file, deleting each piece once its bytes are safely on the disk.\n"
     "\n"
-    "/Split and /Combine show one small dialog; the file manager starts them from its context\n"
-    "menu. Started without a switch, Tesselo shows its About box.\n"
+    "/Split, /Combine and /Verify show one small dialog; the file manager starts them from its\n"
+    "context menu. Started without a switch, Tesselo shows its About box.\n"
     "\n"
     "split, combine and verify do the same jobs in the terminal, without a display:\n"
     "  split      cut FILE into pieces and write their check file\n"

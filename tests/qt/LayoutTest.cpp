@@ -6,6 +6,7 @@
 
 #include "dialogs/About.h"
 #include "dialogs/Combine.h"
+#include "dialogs/Verify.h"
 #include "dialogs/frmTesselo.h"
 
 #include <QApplication>
@@ -120,8 +121,10 @@ TEST(Layout, BuiltFromItsTable)
 {
     const auto split = Created<TfrmSplitSize>();
     const auto combine = Created<TfrmCombine>();
+    const auto verify = Created<TfrmVerify>();
     const auto about = Created<TfrmAbout>();
-    for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &AboutLayout}) ExpectBuiltFrom(*layout);
+    for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &VerifyLayout, &AboutLayout})
+        ExpectBuiltFrom(*layout);
 }
 
 // A dialog makes each of its controls from a row of its own table, of the control's kind: a
@@ -158,6 +161,7 @@ TEST(Layout, TabFollowsTheTable)
 {
     const auto split = Created<TfrmSplitSize>();
     const auto combine = Created<TfrmCombine>();
+    const auto verify = Created<TfrmVerify>();
     const auto about = Created<TfrmAbout>();
     for (Form* form : std::initializer_list<Form*>{split.get(), combine.get(), about.get()}) {
         const FormLayout& layout = form->Layout();
@@ -288,6 +292,7 @@ TEST(Layout, LongPathKeepsItsFileName)
         {"a long path to a long name", longFolder + "/quarterly-figures-of-2026.tar.gz", true},
     };
     const auto combine = Created<TfrmCombine>();
+    const auto verify = Created<TfrmVerify>();
     auto* label = ControlOf<QLabel>(WindowWithCaption("Combine"), "lblCombine");
     ASSERT_TRUE(label);
     for (const auto& c : cases) {
@@ -327,6 +332,7 @@ TEST(Layout, LongPathKeepsItsFileName)
 TEST(Layout, CombineLabelDrawsEveryLineWhole)
 {
     const auto combine = Created<TfrmCombine>();
+    const auto verify = Created<TfrmVerify>();
     auto* label = ControlOf<QLabel>(WindowWithCaption("Combine"), "lblCombine");
     ASSERT_TRUE(label);
     const double scale = qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1;
@@ -361,6 +367,7 @@ TEST(Layout, CombineLabelDrawsEveryLineWhole)
 TEST(Layout, EmptyProgressBar)
 {
     const auto combine = Created<TfrmCombine>();
+    const auto verify = Created<TfrmVerify>();
     auto* bar = ControlOf<QProgressBar>(WindowWithCaption("Combine"), "pgbCombine");
     ASSERT_TRUE(bar);
     const QImage empty = bar->grab().toImage();

@@ -3,8 +3,9 @@
 # in a real X server (run under xvfb-run): the file-manager actions that PCManFM-Qt and Caja
 # read, run by caja-actions' own runner, and the GNOME Files extension, loaded through
 # python3-nautilus's Nautilus API. Split is offered for a file (one with a blank in its name)
-# and not for a folder; Combine for a piece and not for another file; each starts the program
-# on the file, which then does its job.
+# and not for a folder; Combine for a piece and not for another file; Verify for a piece and a
+# check file and not for another file; each starts the program on the file, which then does its
+# job (a verify changes no file).
 # Usage: file-manager-actions.sh CMAKE BUILD_DIR
 set -euo pipefail
 cmake=$1 build=$2
@@ -40,8 +41,9 @@ started() {  # CAPTION
 }
 # Checks that the program was started on the file with this switch, presses the keys in its
 # window and waits for it to end. Without a window, shows what the file manager's runner said.
-# The Combine window shows while the pieces are joined, and its OK button takes the key only
-# once the join is done: there the key is pressed again each second until the program ends.
+# The Combine and Verify windows show while the pieces are read, and their OK button takes the
+# key only once the job is done: there the key is pressed again each second until the program
+# ends.
 expect_run() {  # CAPTION SWITCH FILE KEY...
     local run window tick
     run=$(started "$1") || { fail "no \"$1\" window for $2 $3"; cat "$work/actions.log"; return; }
@@ -50,7 +52,7 @@ expect_run() {  # CAPTION SWITCH FILE KEY...
     xdotool windowfocus --sync "$window" key "${@:4}"
     for tick in $(seq 100); do
         [ -n "$(ours)" ] || return 0
-        if [ "$1" = Combine ] && [ $((tick % 10)) -eq 0 ]; then
+        if { [ "$1" = Combine ] || [ "$1" = Verify ]; } && [ $((tick % 10)) -eq 0 ]; then
             xdotool windowfocus --sync "$window" key "${@:4}" 2> /dev/null || true
         fi
         sleep 0.1
@@ -76,14 +78,32 @@ expect_run Combine /Combine "$file.002.split" Return
 cmp -s "$work/original" "$file" || fail "the file-manager action did not rebuild the file"
 caja-actions-run -i tesselo-combine -t "$(uri "$file")" > /dev/null 2>&1
 expect_none "Combine with Tesselo on a file that is no piece"
+# A set with its check file, cut by the program.
+set="$work/files/my set.doc"
+cp "$work/original" "$set"
+"$program" split -q -s 1 "$set"
+rm "$set"
+sums() { (cd "$work/files" && sha256sum -- "my set.doc".*); }
+sums > "$work/set.sums"
+for target in "$set.002.split" "$set.split.sha256"; do
+    caja-actions-run -i tesselo-verify -t "$(uri "$target")" > "$work/actions.log" 2>&1
+    expect_run Verify /Verify "$target" Return
+done
+sums | cmp -s - "$work/set.sums" || fail "a verify changed the set"
+caja-actions-run -i tesselo-verify -t "$(uri "$file")" > /dev/null 2>&1
+expect_none "Verify with Tesselo on a file that is neither piece nor check file"
 
 # GNOME Files' extension.
 extension=$work/prefix/share/nautilus-python/extensions/tesselo.py
 cut_pieces
 offered=$(/usr/bin/python3 "$(dirname "$0")/nautilus-menu.py" "$extension" "$file.001.split" "$work/files/folder" \
-    "$work/original")
-[ "$offered" = "Split with Tesselo;Combine with Tesselo"$'\n'$'\n'"Split with Tesselo" ] ||
+    "$work/original" "$set.split.sha256")
+[ "$offered" = "Split with Tesselo;Combine with Tesselo;Verify with Tesselo"$'\n'$'\n'"Split with Tesselo"$'\n'"Split with Tesselo;Verify with Tesselo" ] ||
     fail "GNOME Files is offered: $offered"
+/usr/bin/python3 "$(dirname "$0")/nautilus-menu.py" "$extension" "$set.split.sha256" "Verify with Tesselo" \
+    > "$work/actions.log" 2>&1
+expect_run Verify /Verify "$set.split.sha256" Return
+sums | cmp -s - "$work/set.sums" || fail "a verify from GNOME Files changed the set"
 /usr/bin/python3 "$(dirname "$0")/nautilus-menu.py" "$extension" "$file.001.split" "Combine with Tesselo" \
     > "$work/actions.log" 2>&1
 expect_run Combine /Combine "$file.001.split" Return

@@ -38,8 +38,10 @@ none      | usage                  | -h
 none      | usage                  | -V
 none      | usage                  | /Split FILE
 none      | usage                  | /Combine PIECE
+none      | usage                  | /Verify PIECE
 empty     | usage                  | -V
 offscreen | ends                   | /Combine
+offscreen | ends                   | /Verify
 x         | About Tesselo $version |
 x         | About Tesselo $version | frobnicate
 x         | About Tesselo $version | -h

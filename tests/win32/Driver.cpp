@@ -2,6 +2,7 @@
 
 #include "dialogs/About.h"
 #include "dialogs/Combine.h"
+#include "dialogs/Verify.h"
 #include "dialogs/frmTesselo.h"
 #include "toolkit/win32/ControlIds.h"
 
@@ -250,7 +251,7 @@ HWND DialogItem(HWND dialog, int index)
 
 HWND DialogItem(HWND dialog, const ControlLayout& row)
 {
-    for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &AboutLayout})
+    for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &VerifyLayout, &AboutLayout})
         for (std::size_t index = 0; index < layout->controlCount; ++index)
             if (&layout->Control(index) == &row) return DialogItem(dialog, static_cast<int>(index));
     throw std::logic_error(std::string("No dialog has the control ") + row.name + ".");

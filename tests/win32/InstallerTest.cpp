@@ -25,6 +25,7 @@ namespace {
 const char* const SplitVerbKey = "Software\\Classes\\*\\shell\\TesseloSplit";
 const char* const PieceTypeKey = "Software\\Classes\\Tesselo.Piece";
 const char* const PieceExtensionKey = "Software\\Classes\\.split";
+const char* const CheckVerbKey = "Software\\Classes\\SystemFileAssociations\\.sha256\\shell\\TesseloVerify";
 const char* const UninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tesselo";
 const char* const SettingsKey = "Software\\Oxwald\\Tesselo";
 const char* const EnvironmentKey = "SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Environment";
@@ -211,6 +212,14 @@ HWND Child(HWND dialog, const char* className, const char* text = nullptr)
     return FindWindowExA(dialog, nullptr, className, text);
 }
 
+// Whether a control of the dialog shows this text.
+bool ShowsText(HWND dialog, const std::string& text)
+{
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (WindowText(child) == text) return true;
+    return false;
+}
+
 // Closes a window with its close box and waits for its process to end; its exit code.
 DWORD CloseAndWait(HWND window)
 {
@@ -310,6 +319,10 @@ TEST(Installed, VerbsAndPieceTypeInBothViews)
         {std::string(PieceTypeKey) + "\\shell", "", "TesseloCombine"},
         {std::string(PieceTypeKey) + "\\shell\\TesseloCombine", "", "Combine with Tesselo"},
         {std::string(PieceTypeKey) + "\\shell\\TesseloCombine\\command", "", program + " /Combine \"%1\""},
+        {std::string(PieceTypeKey) + "\\shell\\TesseloVerify", "", "Verify with Tesselo"},
+        {std::string(PieceTypeKey) + "\\shell\\TesseloVerify\\command", "", program + " /Verify \"%1\""},
+        {CheckVerbKey, "", "Verify with Tesselo"},
+        {std::string(CheckVerbKey) + "\\command", "", program + " /Verify \"%1\""},
     };
     for (REGSAM view : Views)
         for (const auto& e : entries)
@@ -362,9 +375,10 @@ TEST(Installed, StartMenuEntryShowsTheAboutBox)
     EXPECT_EQ(CloseAndWait(about), 0u);
 }
 
-// Split with Tesselo on a file whose folder and name hold blanks, then Combine with Tesselo on
-// its first piece: the pieces come next to the file, the file comes back whole.
-TEST(Installed, VerbsSplitAndCombine)
+// Split with Tesselo on a file whose folder and name hold blanks, Verify with Tesselo on a piece
+// and on the check file, then Combine with Tesselo on its first piece: the pieces come next to
+// the file, the verify finds them whole and changes nothing, the file comes back whole.
+TEST(Installed, VerbsSplitVerifyAndCombine)
 {
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
@@ -398,6 +412,24 @@ TEST(Installed, VerbsSplitAndCombine)
     EXPECT_TRUE(Bytes(pieces[0]) + Bytes(pieces[1]) + Bytes(pieces[2]) == content) << "the pieces are not the file";
     EXPECT_EQ(Text(SettingsKey, "MaxSize", KEY_WOW64_32KEY), "1");
 
+    const std::string checkFile = source + ".split.sha256";
+    const std::string sums = Bytes(checkFile);
+    const struct {
+        std::string file;
+        const char* fileClass;
+    } verified[] = {{pieces[1], nullptr}, {checkFile, "SystemFileAssociations\\.sha256"}};
+    for (const auto& v : verified) {
+        HANDLE verify = RunVerb("TesseloVerify", v.file, v.fileClass);
+        ASSERT_NE(verify, nullptr) << v.file << ": ShellExecuteEx refuses the verb (error " << GetLastError() << ")";
+        HWND dialog = WaitForWindow("Verify", GetProcessId(verify));
+        CloseHandle(verify);
+        ASSERT_NE(dialog, nullptr) << "no verify dialog for " << v.file;
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(dialog, "my report.doc: all 3 pieces OK"); })) << v.file;
+        EXPECT_EQ(CloseAndWait(dialog), 0u);
+    }
+    EXPECT_TRUE(Bytes(pieces[0]) + Bytes(pieces[1]) + Bytes(pieces[2]) == content) << "a verify changed the pieces";
+    EXPECT_EQ(Bytes(checkFile), sums);
+
     ASSERT_TRUE(DeleteFileA(source.c_str()));
     HANDLE combine = RunVerb("TesseloCombine", pieces[0]);
     ASSERT_NE(combine, nullptr) << "ShellExecuteEx refuses the verb (error " << GetLastError() << ")";
@@ -429,7 +461,7 @@ TEST(Uninstalled, LeavesNothing)
 {
     for (const std::string& path : {InstallDir(), StartMenuEntry()}) EXPECT_FALSE(Exists(path)) << path;
     for (REGSAM view : Views)
-        for (const char* key : {SplitVerbKey, PieceTypeKey, PieceExtensionKey, UninstallKey})
+        for (const char* key : {SplitVerbKey, PieceTypeKey, PieceExtensionKey, CheckVerbKey, UninstallKey})
             EXPECT_FALSE(KeyExists(key, view))
                 << key << " in the " << (view == KEY_WOW64_32KEY ? "32" : "64") << "-bit view";
     EXPECT_NE(MachinePath(), "(missing)");

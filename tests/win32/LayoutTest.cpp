@@ -10,7 +10,9 @@
 
 #include "dialogs/About.h"
 #include "dialogs/Combine.h"
+#include "dialogs/Verify.h"
 #include "dialogs/frmTesselo.h"
+#include "jobs/SplitFile.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +175,7 @@ const DialogCase Dialogs[] = {
     {"split", &SplitSizeLayout, "/Split", "report.doc", "Tesselo - report.doc"},
     {"combine", &CombineLayout, "/Combine", "none.001.split", "Combine"},
     {"about", &AboutLayout, "", "", "About Tesselo " TESSELO_VERSION},
+    {"verify", &VerifyLayout, "/Verify", "report.doc.001.split", "Verify"},
 };
 
 // Starts the run of a dialog, with its file in the folder, and waits until the dialog has
@@ -189,6 +192,12 @@ HWND OpenSettled(const DialogCase& dialogCase, const TempFolder& folder, std::un
     }
     // A set of one piece, joined at once.
     if (switchWord == "/Combine") WriteWholeFile(file, "x");
+    // A set of two pieces with its check file, verified at once.
+    if (switchWord == "/Verify") {
+        WriteWholeFile(folder / "report.doc", PatternBytes(1500, 1));
+        SplitReceiver toTheEnd;
+        SplitFile(folder / "report.doc", "1", toTheEnd);
+    }
     run = std::make_unique<TesseloRun>(switchWord.empty() ? "" : switchWord + " \"" + file + "\"");
     HWND dialog = run->WaitForDialog(dialogCase.caption);
     if (!dialog) return nullptr;

@@ -1,0 +1,247 @@
+// The verify dialog of a "/Verify" run: what it finds of a whole set, a damaged, a missing and
+// an unlisted piece, its progress by the piece being read, Esc while it reads and once it has
+// ended, a set without a check file; no file is ever changed.
+#include "TesseloRun.h"
+#include "TestFiles.h"
+#include "jobs/SplitFile.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct VerifyState {
+    QString label;
+    int maximum = -1, position = -1;
+    bool okEnabled = false, aboutEnabled = false;
+};
+
+VerifyState StateOf(QWidget* dialog)
+{
+    auto* bar = ControlOf<QProgressBar>(dialog, "pgbVerify");
+    auto* label = ControlOf<QLabel>(dialog, "lblVerify");
+    auto* ok = ControlOf<QPushButton>(dialog, "cmdOK");
+    auto* about = ControlOf<QPushButton>(dialog, "cmdAbout");
+    if (!bar || !label || !ok || !about) return {};
+    return {label->text(), bar->maximum(), bar->value(), ok->isEnabled(), about->isEnabled()};
+}
+
+// A set as the split cuts it: pieces of this many K and the check file.
+void CutSet(const std::string& base, std::size_t length, const char* sizeK)
+{
+    WriteWholeFile(base, PatternBytes(length, 5));
+    SplitReceiver toTheEnd;
+    ASSERT_TRUE(SplitFile(base, sizeK, toTheEnd));
+    std::remove(base.c_str());
+}
+
+// A display as slow as a remote one, so that the verify goes on no faster than the bar is drawn:
+// each paint of the bar is shown to the test, and takes longer than the dialog waits between
+// updates.
+class BarPaints : public QObject {
+public:
+    explicit BarPaints(std::function<void(QWidget* dialog)> seen) : seen_(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~BarPaints() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && object->objectName() == "pgbVerify") {
+            seen_(static_cast<QWidget*>(object)->window());
+            QThread::msleep(60);
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> seen_;
+};
+
+}  // namespace
+
+// The result of each kind of set, started from a piece or the check file, closed with Enter or
+// Esc; the folder is the same byte for byte after.
+TEST(VerifyDialog, EndsWithWhatItFound)
+{
+    using Change = void (*)(const std::string& base);
+    const struct {
+        const char* set;
+        Change change;
+        const char* started;
+        const char* said;
+        Qt::Key close;
+    } cases[] = {
+        {"whole, from a piece", [](const std::string&) {}, "data.002.split", "data: all 3 pieces OK", Qt::Key_Return},
+        {"whole, from the check file", [](const std::string&) {}, "data.split.sha256", "data: all 3 pieces OK",
+         Qt::Key_Escape},
+        {"a damaged piece",
+         [](const std::string& base) {
+             std::string bytes = ReadWholeFile(base + ".002.split");
+             bytes[700] ^= 1;
+             WriteWholeFile(base + ".002.split", bytes);
+         },
+         "data.001.split", "data: 2 of 3 pieces OK, 1 DAMAGED\ndata.002.split: DAMAGED", Qt::Key_Return},
+        {"a missing piece", [](const std::string& base) { std::remove((base + ".003.split").c_str()); },
+         "data.001.split", "data: 2 of 3 pieces OK, 1 MISSING\ndata.003.split: MISSING", Qt::Key_Escape},
+        {"damaged, missing and unlisted",
+         [](const std::string& base) {
+             WriteWholeFile(base + ".001.split", PatternBytes(1024, 9));
+             std::remove((base + ".002.split").c_str());
+             WriteWholeFile(base + ".004.split", PatternBytes(10, 9));
+         },
+         "data.003.split",
+         "data: 1 of 3 pieces OK, 1 DAMAGED, 1 MISSING, 1 NOT IN THE CHECK FILE\ndata.001.split: DAMAGED\n"
+         "data.002.split: MISSING\ndata.004.split: NOT IN THE CHECK FILE",
+         Qt::Key_Return},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.set);
+        const TempFolder files;
+        const std::string base = files / "data";
+        CutSet(base, 2500, "1");
+        c.change(base);
+        const auto before = FolderSnapshot(files.Path());
+
+        const RunResult run = RunTesselo({"/Verify", files / c.started}, {[&] {
+                                             QDialog* dialog = TheDialog("Verify");
+                                             const VerifyState state = StateOf(dialog);
+                                             EXPECT_EQ(state.label, c.said);
+                                             EXPECT_EQ(state.position, state.maximum);
+                                             EXPECT_TRUE(state.okEnabled && state.aboutEnabled);
+                                             EXPECT_EQ(QApplication::focusWidget(),
+                                                       ControlOf<QPushButton>(dialog, "cmdOK"));
+                                             if (&c == &cases[2]) SaveScreenshot(dialog, "verify-dialog");
+                                             PressKey(dialog, c.close);
+                                         }});
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stepsTaken, 1u);
+        EXPECT_TRUE(run.endedByItself);
+        EXPECT_TRUE(run.boxes.empty());
+        EXPECT_EQ(FolderSnapshot(files.Path()), before);
+    }
+}
+
+// More pieces not OK than the label holds: three named, the rest counted.
+TEST(VerifyDialog, CountsWhatTheLabelCannotHold)
+{
+    const TempFolder files;
+    const std::string base = files / "data";
+    CutSet(base, 6 * 1024, "1");
+    for (const char* piece : {".002.split", ".003.split", ".004.split", ".005.split", ".006.split"})
+        std::remove((base + piece).c_str());
+
+    const RunResult run = RunTesselo({"/Verify", base + ".001.split"}, {[&] {
+                                         QDialog* dialog = TheDialog("Verify");
+                                         EXPECT_EQ(StateOf(dialog).label,
+                                                   "data: 1 of 6 pieces OK, 5 MISSING\ndata.002.split: MISSING\n"
+                                                   "data.003.split: MISSING\ndata.004.split: MISSING\nand 2 more");
+                                         PressKey(dialog, Qt::Key_Return);
+                                     }});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(FileNames(files.Path()), (std::vector<std::string>{"data.001.split", "data.split.sha256"}));
+}
+
+// While it reads, the label names the piece being read, in order, and the bar moves within each
+// piece; OK and About wait for the end.
+TEST(VerifyDialog, ShowsEachPieceAsItIsRead)
+{
+    const TempFolder files;
+    const std::string base = files / "data";
+    CutSet(base, 3 * (4 << 20), "4096");
+    std::vector<VerifyState> painted;
+    const BarPaints paints([&](QWidget* dialog) { painted.push_back(StateOf(dialog)); });
+
+    const RunResult run = RunTesselo({"/Verify", base + ".001.split"}, {[&] {
+                                         QDialog* dialog = TheDialog("Verify");
+                                         EXPECT_EQ(StateOf(dialog).label, "data: all 3 pieces OK");
+                                         ClickWithMouse(ControlOf<QPushButton>(dialog, "cmdOK"));
+                                     }});
+    EXPECT_EQ(run.exitCode, 0);
+
+    std::vector<QString> named;
+    std::vector<int> positions;
+    for (const VerifyState& paint : painted) {
+        if (paint.okEnabled) break;
+        EXPECT_FALSE(paint.aboutEnabled);
+        EXPECT_EQ(paint.maximum, 1000);
+        positions.push_back(paint.position);
+        if (named.empty() || named.back() != paint.label) named.push_back(paint.label);
+    }
+    std::vector<QString> pieces;
+    for (const char* piece : {".001.split", ".002.split", ".003.split"})
+        pieces.push_back(QString::fromStdString("Verifying : " + base + piece));
+    // The first paint may come before the first block is read, with the name as started.
+    EXPECT_EQ(std::vector<QString>(named.end() - std::min<std::ptrdiff_t>(3, named.size()), named.end()), pieces);
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    for (int piece : {0, 1, 2})
+        EXPECT_TRUE(std::any_of(positions.begin(), positions.end(),
+                                [&](int p) { return p > piece * 333 + 10 && p < piece * 333 + 323; }))
+            << "the bar did not move within piece " << piece + 1;
+}
+
+// Esc while it reads stops it, and the label says so; Esc once more closes the dialog.
+TEST(VerifyDialog, EscStops)
+{
+    const TempFolder files;
+    const std::string base = files / "data";
+    CutSet(base, 3 * (4 << 20), "4096");
+    const auto before = FolderSnapshot(files.Path());
+    int stoppedAt = -1;
+    const BarPaints slowBar([](QWidget*) {});
+
+    const RunResult run = RunTesselo(
+        {"/Verify", base + ".001.split"},
+        {When([&] { return StateOf(TheDialog("Verify")).position >= 400; },
+              [&] {
+                  QDialog* dialog = TheDialog("Verify");
+                  stoppedAt = StateOf(dialog).position;
+                  PressKey(dialog, Qt::Key_Escape);
+              }),
+         [&] {
+             QDialog* dialog = TheDialog("Verify");
+             const VerifyState state = StateOf(dialog);
+             EXPECT_EQ(state.label, QString::fromStdString("Verifying : " + base + ".002.split\nStopped"));
+             EXPECT_LT(state.position, 667);
+             EXPECT_TRUE(state.okEnabled && state.aboutEnabled);
+             PressKey(dialog, Qt::Key_Escape);
+         }});
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.stepsTaken, 2u);
+    EXPECT_TRUE(run.endedByItself);
+    EXPECT_TRUE(run.boxes.empty());
+    EXPECT_GE(stoppedAt, 400);
+    EXPECT_EQ(FolderSnapshot(files.Path()), before);
+}
+
+// A set without a check file cannot be verified: the box says why, the label that it failed.
+TEST(VerifyDialog, SetWithoutCheckFile)
+{
+    const TempFolder files;
+    const std::string base = files / "data";
+    CutSet(base, 2500, "1");
+    std::remove((base + ".split.sha256").c_str());
+    const auto before = FolderSnapshot(files.Path());
+
+    const RunResult run = RunTesselo(
+        {"/Verify", base + ".001.split"}, {[&] {
+            QDialog* dialog = TheDialog("Verify");
+            EXPECT_EQ(StateOf(dialog).label, QString::fromStdString("Verifying : " + base + ".001.split\nFailed."));
+            PressKey(dialog, Qt::Key_Return);
+        }});
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_TRUE(run.boxes[0].text.contains("data.split.sha256")) << run.boxes[0].text.toStdString();
+    EXPECT_EQ(FolderSnapshot(files.Path()), before);
+}
