@@ -260,7 +260,7 @@ class Commands(ConsoleCase):
         before = self.contents()
         for args, message in [
             (["split"], "tesselo: split: no file named.\r\n"),
-            (["split", "-s", "0", "a.bin"], "tesselo: '0' is not a valid piece size: enter 1 to 2097151 K.\r\n"),
+            (["split", "-s", "0", "a.bin"], "tesselo: '0' is not a valid piece size: enter 1 to 2147483647 K.\r\n"),
             (["verify", "-y", "a.bin"], "tesselo: unknown option -y.\r\n"),
         ]:
             with self.subTest(args=args):
