@@ -251,6 +251,9 @@ std::vector<RebuiltPiece> SetRepair::Rebuild(RepairReceiver& receiver, bool& sto
         rebuilding.Placed(i);
         rebuilt.push_back(std::move(piece));
     }
+    // The pieces are told rebuilt, and a join may go on to remove others, only once their new
+    // names are on the disk too.
+    FlushFolderOf(pieces.front());
     // What verify would find now.
     for (const PieceVerdict lost : {PieceVerdict::Damaged, PieceVerdict::Missing, PieceVerdict::Unreadable}) {
         verdict_.counts[static_cast<std::size_t>(PieceVerdict::Ok)] += verdict_.counts[static_cast<std::size_t>(lost)];
