@@ -642,8 +642,8 @@ void ExpectLaidOutAt(HWND dialog, const FormLayout& layout, int dpi, FontProbe& 
 
 class DialogScaled : public ::testing::TestWithParam<std::tuple<DialogCase, int>> {};
 
-// A dialog opened at the screen's resolution, aware of it as each monitor's (per monitor, v2),
-// lies out its table scaled to it: each control where the table puts it, every text whole.
+// A dialog opened at the screen's resolution, aware of each monitor's, lays out its table
+// scaled to it: each control where the table puts it, every text whole.
 TEST_P(DialogScaled, WhereItsTablePutsIt)
 {
     const DialogCase& dialogCase = std::get<0>(GetParam());
