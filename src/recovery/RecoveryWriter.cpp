@@ -15,6 +15,9 @@
 namespace {
 
 constexpr std::int64_t Identified = static_cast<std::int64_t>(Par2::IdentifiedLength);
+// Threads enough to keep up with the copy on a machine of many cores (the MD5 of a piece runs at
+// about half the copy's speed), few enough that their blocks stay a small part of the memory.
+constexpr std::size_t MostThreads = 4;
 const std::string Creator = std::string("Created by Tesselo version ") + TESSELO_VERSION;
 
 std::int64_t RoundUpTo4(std::int64_t length)
@@ -55,7 +58,7 @@ RecoveryWriter::RecoveryWriter(const std::string& basePath, const CheckFacts& fa
                                std::int64_t memoryBudget, Permissions permissions)
     : basePath_(basePath), permissions_(permissions), sliceSize_(RoundUpTo4(facts.PieceLengthOf(1))),
       recoveryCount_(recoveryCount), pieces_(static_cast<std::size_t>(facts.count) + 1), slices_({}, 0, 0),
-      threads_(static_cast<std::size_t>(facts.count))
+      threads_(std::min<std::size_t>(static_cast<std::size_t>(facts.count), MostThreads))
 {
     std::vector<Par2::Id> ids;
     for (std::int32_t ordinal = 1; ordinal <= facts.count; ++ordinal) {
