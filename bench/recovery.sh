@@ -44,7 +44,7 @@ peak() {
     local label=$1 report=$data/time.txt
     shift
     /usr/bin/time -v -o "$report" "$@" > /dev/null
-    printf '| %-52s | %10s | %8s |\n' "$label" \
+    printf '| %-58s | %10s | %8s |\n' "$label" \
         "$(sed -n 's/^\tMaximum resident set size (kbytes): //p' "$report")" \
         "$(sed -n 's/^\tElapsed (wall clock) time (h:mm:ss or m:ss): //p' "$report")"
 }
@@ -143,6 +143,6 @@ fi
 echo
 echo "Peak memory (maximum resident set); the recovery budget:" \
     "$(sed -n 's/^TESSELO_RECOVERY_BUDGET:STRING=//p' "$build/CMakeCache.txt") bytes"
-printf '| %-52s | %10s | %8s |\n' "run (ranges of the recovery slices)" "peak (KiB)" "time"
-printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..54})" "-----------:" "---------:"
+printf '| %-58s | %10s | %8s |\n' "run (ranges of the recovery slices)" "peak (KiB)" "time"
+printf '|%s|%s|%s|\n' "$(printf -- '-%.0s' {1..60})" "-----------:" "---------:"
 printf '%s\n' "${memory_rows[@]}"
