@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 class RecoverySlices {
@@ -25,10 +27,14 @@ public:
     void Add(std::uint32_t input, std::int64_t offset, const std::uint8_t* bytes, std::size_t count);
 
     // The range held of the recovery slice of this exponent.
-    const std::uint8_t* Range(std::uint32_t exponent) const { return ranges_[exponent].data(); }
+    const std::uint8_t* Range(std::uint32_t exponent) const { return ranges_[exponent].get(); }
 
 private:
+    struct FreeBytes {
+        void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+    };
+
     std::vector<Galois16::Value> constants_;
     std::int64_t start_ = 0, length_;
-    std::vector<std::vector<std::uint8_t>> ranges_;
+    std::vector<std::unique_ptr<std::uint8_t[], FreeBytes>> ranges_;
 };

@@ -15,6 +15,9 @@
 namespace {
 
 constexpr std::int64_t Identified = static_cast<std::int64_t>(Par2::IdentifiedLength);
+// Threads enough to keep up with the copy on a machine of many cores (the MD5 of a piece runs at
+// about half the copy's speed), few enough that their blocks stay a small part of the memory.
+constexpr std::size_t MostThreads = 4;
 const std::string Creator = std::string("Created by Tesselo version ") + TESSELO_VERSION;
 
 std::int64_t RoundUpTo4(std::int64_t length)
@@ -54,7 +57,8 @@ RecoveryWriter::RecoveryWriter(const std::string& basePath, const CheckFacts& fa
                                const std::vector<Md5Digest>& firstBytes, std::uint32_t recoveryCount,
                                std::int64_t memoryBudget, Permissions permissions)
     : basePath_(basePath), permissions_(permissions), sliceSize_(RoundUpTo4(facts.PieceLengthOf(1))),
-      recoveryCount_(recoveryCount), pieces_(static_cast<std::size_t>(facts.count) + 1), slices_({}, 0, 0)
+      recoveryCount_(recoveryCount), pieces_(static_cast<std::size_t>(facts.count) + 1), slices_({}, 0, 0),
+      threads_(std::min<std::size_t>(static_cast<std::size_t>(facts.count), MostThreads))
 {
     std::vector<Par2::Id> ids;
     for (std::int32_t ordinal = 1; ordinal <= facts.count; ++ordinal) {
@@ -84,71 +88,38 @@ RecoveryWriter::RecoveryWriter(const std::string& basePath, const CheckFacts& fa
         Par2::AppendNumber(number, exponent, 4);
         recoveryMd5_[exponent].Add(number.data(), number.size());
     }
-    thread_ = std::thread([this] { Run(); });
+    buffers_.resize(threads_.Count());
 }
 
+// The threads end first: they use everything else.
 RecoveryWriter::~RecoveryWriter()
 {
-    StopThread();
-}
-
-void RecoveryWriter::StopThread()
-{
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    work_.notify_one();
-    if (thread_.joinable()) thread_.join();
+    threads_.Stop();
 }
 
 void RecoveryWriter::TakePiece(std::int32_t ordinal, const FileIdentity& identity)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (failure_) std::rethrow_exception(failure_);
-    pieces_[static_cast<std::size_t>(ordinal)].identity = identity;
-    queue_.push_back(ordinal);
-    work_.notify_one();
+    Piece& piece = pieces_[static_cast<std::size_t>(ordinal)];
+    piece.identity = identity;
+    threads_.Hand([this, &piece](std::size_t thread) { TakeIn(piece, buffers_[thread]); });
 }
 
-void RecoveryWriter::Run()
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-        work_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_) return;
-        Piece& piece = pieces_[static_cast<std::size_t>(queue_.front())];
-        queue_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        std::exception_ptr failure;
-        try {
-            TakeIn(piece);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        lock.lock();
-        busy_ = false;
-        if (failure && !failure_) failure_ = failure;
-        if (failure_) queue_.clear();
-        done_.notify_all();
-    }
-}
-
-void RecoveryWriter::TakeIn(Piece& piece)
+void RecoveryWriter::TakeIn(Piece& piece, BlockBuffer& buffer)
 {
     Md5 whole, first, padded;
     const bool short_ = piece.length < sliceSize_;
     std::uint32_t crc = 0;
-    ReadPiece(piece, 0, piece.length, [&](const std::uint8_t* bytes, std::size_t count, std::int64_t offset) {
+    ReadPiece(piece, 0, piece.length, buffer, [&](const std::uint8_t* bytes, std::size_t count, std::int64_t offset) {
         whole.Add(bytes, count);
         if (short_) padded.Add(bytes, count);
         if (offset < Identified)
             first.Add(bytes, static_cast<std::size_t>(std::min<std::int64_t>(Identified - offset, count)));
         crc = Crc32(bytes, count, crc);
-        slices_.Add(piece.place, offset, bytes, count);
-        std::lock_guard<std::mutex> lock(mutex_);
-        return !stopping_;
+        {
+            const std::lock_guard<std::mutex> lock(slicesMutex_);
+            slices_.Add(piece.place, offset, bytes, count);
+        }
+        return !threads_.Stopping();
     });
     // The first bytes fixed the slices' order before the piece was written: the source changed.
     if (first.Finish() != piece.firstBytes) throw SourceChanged(FileNamePart(basePath_));
@@ -162,7 +133,7 @@ void RecoveryWriter::TakeIn(Piece& piece)
     piece.crc = crc;
 }
 
-bool RecoveryWriter::ReadPiece(const Piece& piece, std::int64_t from, std::int64_t to,
+bool RecoveryWriter::ReadPiece(const Piece& piece, std::int64_t from, std::int64_t to, BlockBuffer& buffer,
                                const std::function<bool(const std::uint8_t*, std::size_t, std::int64_t)>& take)
 {
     BlockFile file = OpenExisting(piece.name);
@@ -171,7 +142,6 @@ bool RecoveryWriter::ReadPiece(const Piece& piece, std::int64_t from, std::int64
     if (!(facts.identity == piece.identity) || facts.length != piece.length)
         throw PieceChanged(FileNamePart(piece.name));
     MoveTo(file, from);
-    BlockBuffer buffer;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer.Bytes());
     for (std::int64_t offset = from; offset < to;) {
         const auto wanted = static_cast<std::size_t>(std::min<std::int64_t>(to - offset, CopyBlockSize));
@@ -186,13 +156,6 @@ bool RecoveryWriter::ReadPiece(const Piece& piece, std::int64_t from, std::int64
     }
     CloseFile(file);
     return true;
-}
-
-void RecoveryWriter::WaitForPieces()
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return (queue_.empty() && !busy_) || failure_; });
-    if (failure_) std::rethrow_exception(failure_);
 }
 
 std::vector<Par2::Bytes> RecoveryWriter::DescribingPackets() const
@@ -256,23 +219,29 @@ void RecoveryWriter::WriteRange()
 {
     const std::int64_t start = slices_.RangeStart();
     const auto length = static_cast<std::size_t>(std::min(slices_.RangeLength(), sliceSize_ - start));
+    // Each slice's digest on the threads while the ranges are written here.
+    for (std::uint32_t exponent = 0; exponent < recoveryCount_; ++exponent)
+        threads_.Hand([this, exponent, length](std::size_t) {
+            recoveryMd5_[exponent].Add(slices_.Range(exponent), length);
+        });
     for (std::uint32_t exponent = 0; exponent < recoveryCount_; ++exponent) {
         const auto [file, offset] = recoveryPlaces_[exponent];
-        recoveryMd5_[exponent].Add(slices_.Range(exponent), length);
         WriteAt(outputs_[file].file, offset + static_cast<std::int64_t>(Par2::HeaderLength) + 4 + start,
                 slices_.Range(exponent), length);
     }
+    threads_.Wait();
 }
 
 bool RecoveryWriter::FurtherPasses(const std::function<bool(const std::string&)>& goOn)
 {
+    BlockBuffer buffer;
     for (std::int64_t start = slices_.RangeLength(); start < sliceSize_; start += slices_.RangeLength()) {
         slices_.StartRange(start);
         const std::int64_t end = start + slices_.RangeLength();
         for (std::size_t ordinal = 1; ordinal < pieces_.size(); ++ordinal) {
             const Piece& piece = pieces_[ordinal];
             if (start >= piece.length) continue;
-            if (!ReadPiece(piece, start, std::min(end, piece.length),
+            if (!ReadPiece(piece, start, std::min(end, piece.length), buffer,
                            [&](const std::uint8_t* bytes, std::size_t count, std::int64_t offset) {
                                slices_.Add(piece.place, offset, bytes, count);
                                return goOn(piece.name);
@@ -284,31 +253,8 @@ bool RecoveryWriter::FurtherPasses(const std::function<bool(const std::string&)>
     return true;
 }
 
-std::optional<ListedFile> RecoveryWriter::PlaceFile(OutputFile& output,
-                                                    const std::function<bool(const std::string&)>& goOn)
+void RecoveryWriter::WriteHeaders()
 {
-    FlushFile(output.file);
-    // Proven as the disk holds it, read back as a piece is for the check file.
-    Sha256 sha256;
-    BlockBuffer buffer;
-    MoveTo(output.file, 0);
-    while (const std::size_t got = ReadBlock(output.file, buffer.Bytes(), CopyBlockSize)) {
-        sha256.Add(buffer.Bytes(), got);
-        if (!goOn(output.volume.name)) return std::nullopt;
-    }
-    CloseFile(output.file);
-    RenameOver(output.temporary, output.volume.name);
-    output.placed = true;
-    return ListedFile{FileNamePart(output.volume.name), sha256.Finish()};
-}
-
-std::optional<std::vector<ListedFile>> RecoveryWriter::Finish(const std::function<bool(const std::string&)>& goOn)
-{
-    WaitForPieces();
-    StopThread();
-    CreateFiles(DescribingPackets());
-    WriteRange();
-    if (!FurtherPasses(goOn)) return std::nullopt;
     for (std::uint32_t exponent = 0; exponent < recoveryCount_; ++exponent) {
         const auto [file, offset] = recoveryPlaces_[exponent];
         const auto header = Par2::EncodeHeader({Par2::HeaderLength + 4 + static_cast<std::uint64_t>(sliceSize_),
@@ -317,20 +263,48 @@ std::optional<std::vector<ListedFile>> RecoveryWriter::Finish(const std::functio
         Par2::AppendNumber(start, exponent, 4);
         WriteAt(outputs_[file].file, offset, start.data(), start.size());
     }
-    // The index first, so that a set is never left with volumes and no index.
+}
+
+std::optional<std::vector<ListedFile>> RecoveryWriter::PlaceFiles(const std::function<bool(const std::string&)>& goOn)
+{
+    // Every file flushed on the threads while each is proven here, read back as the system
+    // holds it, as a piece is for the check file.
+    for (OutputFile& output : outputs_) threads_.Hand([&output](std::size_t) { FlushFile(output.file); });
     std::vector<ListedFile> listed;
-    std::rotate(outputs_.begin(), outputs_.end() - 1, outputs_.end());
+    BlockBuffer buffer;
     for (OutputFile& output : outputs_) {
-        std::optional<ListedFile> placed = PlaceFile(output, goOn);
-        if (!placed) return std::nullopt;
-        listed.push_back(std::move(*placed));
+        Sha256 sha256;
+        MoveTo(output.file, 0);
+        while (const std::size_t got = ReadBlock(output.file, buffer.Bytes(), CopyBlockSize)) {
+            sha256.Add(buffer.Bytes(), got);
+            if (!goOn(output.volume.name)) return std::nullopt;
+        }
+        listed.push_back({FileNamePart(output.volume.name), sha256.Finish()});
+    }
+    threads_.Wait();
+    for (OutputFile& output : outputs_) {
+        CloseFile(output.file);
+        RenameOver(output.temporary, output.volume.name);
+        output.placed = true;
     }
     return listed;
 }
 
+std::optional<std::vector<ListedFile>> RecoveryWriter::Finish(const std::function<bool(const std::string&)>& goOn)
+{
+    threads_.Wait();
+    CreateFiles(DescribingPackets());
+    WriteRange();
+    if (!FurtherPasses(goOn)) return std::nullopt;
+    WriteHeaders();
+    // The index first, so that a set is never left with volumes and no index.
+    std::rotate(outputs_.begin(), outputs_.end() - 1, outputs_.end());
+    return PlaceFiles(goOn);
+}
+
 void RecoveryWriter::Remove()
 {
-    StopThread();
+    threads_.Stop();
     for (OutputFile& output : outputs_) {
         output.file = BlockFile();
         RemoveFile(output.placed ? output.volume.name : output.temporary);

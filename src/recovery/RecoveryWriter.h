@@ -1,27 +1,27 @@
 // The recovery files of a split, worked out while it writes its pieces: each piece, once
 // written, is read back on a thread of the writer's own (from the system's cache, as the
 // system has just written it) while the split writes the next, and taken into a range of every
-// recovery slice and into the digests that describe it. Where the recovery slices do not fit
-// the memory budget whole, the rest of them is worked out after the last piece, in further
-// passes over the pieces, a range of every slice at a time. The files are written under names
-// of their own, flushed, and renamed into place only once whole.
+// recovery slice and into the digests that describe it. There is a thread for each core, each
+// taking in a whole piece: the MD5 of a piece, the most of the work, is one sequence of bytes,
+// so pieces are what shares it out among the cores. Where the recovery slices do not fit the
+// memory budget whole, the rest of them is worked out after the last piece, in further passes
+// over the pieces, a range of every slice at a time. The files are written under names of
+// their own, flushed, and renamed into place only once whole.
 #pragma once
 
 #include "files/BlockFile.h"
+#include "files/CopyBlock.h"
 #include "proof/CheckFile.h"
 #include "recovery/Par2Format.h"
 #include "recovery/RecoverySlices.h"
 #include "recovery/RecoveryVolumes.h"
+#include "recovery/TaskThreads.h"
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 // The most memory the ranges of the recovery slices take at once, unless the split is told
@@ -71,20 +71,18 @@ private:
         bool placed = false;
     };
 
-    void Run();
-    void TakeIn(Piece& piece);
-    // Reads the piece from `from` to `to` a block at a time, whole blocks but the last; false
-    // when take said stop.
-    bool ReadPiece(const Piece& piece, std::int64_t from, std::int64_t to,
+    void TakeIn(Piece& piece, BlockBuffer& buffer);
+    // Reads the piece from `from` to `to` through the buffer a block at a time, whole blocks
+    // but the last; false when take said stop.
+    bool ReadPiece(const Piece& piece, std::int64_t from, std::int64_t to, BlockBuffer& buffer,
                    const std::function<bool(const std::uint8_t*, std::size_t, std::int64_t)>& take);
-    void WaitForPieces();
-    void StopThread();
     std::vector<Par2::Bytes> DescribingPackets() const;
     void CreateFiles(const std::vector<Par2::Bytes>& describing);
     void WriteAt(BlockFile& file, std::int64_t offset, const std::uint8_t* bytes, std::size_t count);
     void WriteRange();
     bool FurtherPasses(const std::function<bool(const std::string&)>& goOn);
-    std::optional<ListedFile> PlaceFile(OutputFile& output, const std::function<bool(const std::string&)>& goOn);
+    void WriteHeaders();
+    std::optional<std::vector<ListedFile>> PlaceFiles(const std::function<bool(const std::string&)>& goOn);
 
     std::string basePath_;
     Permissions permissions_;
@@ -98,10 +96,9 @@ private:
     std::vector<std::pair<std::size_t, std::int64_t>> recoveryPlaces_;  // file and offset of each slice's bytes
     std::vector<OutputFile> outputs_;
 
-    std::mutex mutex_;
-    std::condition_variable work_, done_;
-    std::deque<std::int32_t> queue_;
-    bool busy_ = false, stopping_ = false;
-    std::exception_ptr failure_;
-    std::thread thread_;
+    // The threads add their pieces to the ranges one at a time.
+    std::mutex slicesMutex_;
+    // Each thread's own, through which it reads its pieces.
+    std::vector<BlockBuffer> buffers_;
+    TaskThreads threads_;
 };
