@@ -183,18 +183,24 @@ TEST(Layout, TabFollowsTheTable)
     }
 }
 
-// The edit field selects its whole text when it gets the focus other than by a click.
+// An edit field selects its whole text when it gets the focus other than by a click.
 TEST(Layout, EditSelectsAllOnFocus)
 {
     const auto split = Created<TfrmSplitSize>();
     split->txtMaxSize.SetText("512");
+    split->txtRecoveryPieces.SetText("10%");
     split->Window().ShowCentred(true);
     QDialog* window = WindowWithCaption("Tesselo");
     ASSERT_TRUE(window && QTest::qWaitForWindowActive(window));
     auto* edit = ControlOf<QLineEdit>(window, "txtMaxSize");
-    ASSERT_TRUE(edit);
+    auto* recovery = ControlOf<QLineEdit>(window, "txtRecoveryPieces");
+    ASSERT_TRUE(edit && recovery);
     EXPECT_EQ(edit->selectedText(), "512") << "when the window is shown";
+    PressKey(window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), recovery);
+    EXPECT_EQ(recovery->selectedText(), "10%") << "after Tab";
     for (int press = 0; press < 3; ++press) PressKey(window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
     EXPECT_EQ(edit->selectedText(), "512") << "after going round with Tab";
     PressKey(window, Qt::Key_Tab);
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(2, edit->height() / 2));
