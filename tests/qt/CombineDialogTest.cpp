@@ -662,11 +662,12 @@ TEST(CombineDialog, StopWhileRebuildingChangesNothing)
         ASSERT_TRUE(set.split);
         const std::map<std::string, std::string> before = FolderSnapshot(set.files.Path());
         bool stopped = false;
-        // The person stops it as soon as the dialog shows the rebuild.
+        // The person stops it as soon as the dialog shows the rebuild: once the program takes
+        // events again (a bar may be drawn at once as its value is set).
         const SlowBar slowBar([&](QWidget* dialog) {
             if (!stopped && StateOf(dialog).label.startsWith("Rebuilding")) {
                 stopped = true;
-                c.stop(dialog);
+                QTimer::singleShot(0, dialog, [dialog, stop = c.stop] { stop(dialog); });
             }
         });
 

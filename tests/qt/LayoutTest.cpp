@@ -8,6 +8,7 @@
 #include "dialogs/Combine.h"
 #include "dialogs/Verify.h"
 #include "dialogs/frmTesselo.h"
+#include "failures/Notices.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -125,6 +126,39 @@ TEST(Layout, BuiltFromItsTable)
     const auto about = Created<TfrmAbout>();
     for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &VerifyLayout, &AboutLayout})
         ExpectBuiltFrom(*layout);
+}
+
+// No control lies over another, and each lies inside its window, with the labels as wide as their
+// texts in the font Qt draws them with; the split dialog's status line holds its widest text.
+// Run at 96 dots per inch, and on its own at 144.
+TEST(Layout, NoControlLiesOverAnother)
+{
+    const auto split = Created<TfrmSplitSize>();
+    const auto combine = Created<TfrmCombine>();
+    const auto verify = Created<TfrmVerify>();
+    const auto about = Created<TfrmAbout>();
+    for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &VerifyLayout, &AboutLayout}) {
+        SCOPED_TRACE(layout->caption);
+        QDialog* window = WindowWithCaption(layout->caption);
+        ASSERT_TRUE(window);
+        for (std::size_t index = 0; index < layout->controlCount; ++index) {
+            const ControlLayout& control = layout->Control(index);
+            if (control.parent != InWindow) continue;
+            auto* widget = ControlOf<QWidget>(window, control.name);
+            ASSERT_TRUE(widget);
+            EXPECT_TRUE(window->rect().contains(widget->geometry())) << control.name << " lies outside the window";
+            for (std::size_t other = index + 1; other < layout->controlCount; ++other) {
+                const ControlLayout& otherControl = layout->Control(other);
+                if (otherControl.parent != InWindow) continue;
+                EXPECT_FALSE(widget->geometry().intersects(ControlOf<QWidget>(window, otherControl.name)->geometry()))
+                    << control.name << " lies over " << otherControl.name;
+            }
+        }
+    }
+    split->lblStatus.SetText(SplittingLine(100));
+    auto* status = ControlOf<QLabel>(WindowWithCaption("Tesselo"), "lblStatus");
+    ASSERT_TRUE(status);
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
 }
 
 // A dialog makes each of its controls from a row of its own table, of the control's kind: a

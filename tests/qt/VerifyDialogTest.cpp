@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -336,13 +337,12 @@ TEST(VerifyDialog, EscStopsTheRebuild)
     ASSERT_TRUE(set.split);
     const auto before = FolderSnapshot(set.files.Path());
     bool stopped = false;
-    // The person stops it as soon as the dialog shows the rebuild.
+    // The person stops it as soon as the dialog shows the rebuild: a key pressed once the program
+    // takes events again (a bar may be drawn at once as its value is set).
     const BarPaints paints([&](QWidget* dialog) {
         if (!stopped && StateOf(dialog).label.startsWith("Rebuilding")) {
             stopped = true;
-            fprintf(stderr, "DEBUG press\n");
-            PressKey(dialog, Qt::Key_Escape);
-            fprintf(stderr, "DEBUG pressed\n");
+            QTimer::singleShot(0, dialog, [dialog] { PressKey(dialog, Qt::Key_Escape); });
         }
     });
 
