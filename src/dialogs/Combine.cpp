@@ -124,7 +124,7 @@ bool TfrmCombine::OnContinueJoin(const std::string& outputPath, std::int32_t joi
     return Application::Ask(ContinueJoinQuestion(FileNamePart(outputPath), joined, count, proven));
 }
 
-// Asked before the join starts: the window is shown behind the question, as it is behind the others.
+// Asked before the join starts: the window is shown behind the question, as behind the others.
 bool TfrmCombine::OnRebuildPieces(const std::string& basePath, std::int32_t missing, std::int32_t damaged)
 {
     Application::ProcessMessages();

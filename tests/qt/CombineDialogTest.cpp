@@ -606,8 +606,7 @@ TEST(CombineDialog, RebuildsLostPiecesFirst)
         if (c.rebuilt)
             steps.push_back([&] {
                 QDialog* dialog = TheDialog("Combine");
-                ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + set.base + "\nDone."), 3, 3,
-                            true);
+                ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + set.base + "\nDone."), 3, 3, true);
                 PressKey(dialog, Qt::Key_Return);
             });
         const RunResult run = RunTesselo({"/Combine", set.base + ".001.split"}, steps, c.answer);
@@ -672,8 +671,7 @@ TEST(CombineDialog, StopWhileRebuildingChangesNothing)
         });
 
         const RunResult run = RunTesselo(
-            {"/Combine", set.base + ".001.split"},
-            {[&] {
+            {"/Combine", set.base + ".001.split"}, {[&] {
                 QDialog* dialog = TheDialog("Combine");
                 const CombineState state = StateOf(dialog);
                 EXPECT_EQ(state.label, QString::fromStdString("Rebuilding : " + set.base +

@@ -347,8 +347,7 @@ TEST(VerifyDialog, EscStopsTheRebuild)
     });
 
     const RunResult run = RunTesselo(
-        {"/Verify", set.base + ".001.split"},
-        {[&] {
+        {"/Verify", set.base + ".001.split"}, {[&] {
             QDialog* dialog = TheDialog("Verify");
             const VerifyState state = StateOf(dialog);
             EXPECT_EQ(state.label, QString::fromStdString("Rebuilding : " + set.base +
@@ -377,7 +376,8 @@ TEST(VerifyDialog, OffersOnlyWhatCanBeRebuilt)
         std::string box;
     } cases[] = {
         {"whole", {}, "data: all 3 pieces OK", ""},
-        {"three lost of two", {".001.split", ".002.split"},
+        {"three lost of two",
+         {".001.split", ".002.split"},
          "data: 0 of 3 pieces OK, 1 DAMAGED, 2 MISSING\ndata.001.split: MISSING\ndata.002.split: MISSING\n"
          "data.003.split: DAMAGED",
          RecoveryTooSmall("data", 3, 1).Message()},

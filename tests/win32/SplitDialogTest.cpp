@@ -331,7 +331,8 @@ TEST_P(RecoverySplit, WritesTheRecoveryFilesAsked)
     EXPECT_EQ(selectionEnd, Text(recovery).size()) << "the whole remembered text should be selected";
     if (c.typed) {
         Type(recovery, c.typed);
-        ASSERT_TRUE(WaitUntil([&] { return Text(recovery) == c.typed; })) << "the field holds '" << Text(recovery) << "'";
+        ASSERT_TRUE(WaitUntil([&] { return Text(recovery) == c.typed; }))
+            << "the field holds '" << Text(recovery) << "'";
     }
     if (c.typed && std::string(c.typed) == "2") SaveScreenshot(dialog, "split-dialog-recovery");
     PressKey(recovery, VK_RETURN);

@@ -158,15 +158,16 @@ TEST(VerifyDialogRun, OffersToRebuildLostPieces)
         // Ended: the buttons come back after the rebuild, with what verify finds now.
         ASSERT_TRUE(WaitUntil([&] {
             return !IsWindow(box) && (!yes || (Ended(dialog) && Label(dialog).rfind("data: all", 0) == 0));
-        })) << "the label reads " << Label(dialog);
+        })) << "the label reads "
+            << Label(dialog);
         auto expected = before;
         if (yes) {
             EXPECT_EQ(Label(dialog), "data: all 3 pieces OK\r\ndata.002.split: REBUILT\r\ndata.003.split: REBUILT\r\n"
                                      "1 damaged copy is kept as .damaged");
             expected["data.003.split.damaged"] = expected["data.003.split"];
             for (int ordinal : {1, 2, 3})
-                expected["data.00" + std::to_string(ordinal) + ".split"] =
-                    set.bytes.substr(static_cast<std::size_t>(ordinal - 1) << 20, 1 << 20);
+                expected["data.00" + std::to_string(ordinal) + ".split"] = set.bytes.substr(
+                    static_cast<std::size_t>(ordinal - 1) << 20, 1 << 20);
             SaveScreenshot(dialog, "verify-rebuilt");
         }
         EXPECT_TRUE(run.MessageBoxes().empty());
