@@ -19,11 +19,11 @@ constexpr int Steps = 1000;
 // The pieces the label has room for, below the summary; more are counted in one line.
 constexpr std::size_t PiecesListed = 4;
 
-// The lines of pieces, one a row, as many as the label has room for: with more, the last row
-// counts the rest.
-std::string Listed(const std::vector<std::string>& lines)
+// The lines of pieces, one a row, as many as there are rows for: with more, the last row counts
+// the rest.
+std::string Listed(const std::vector<std::string>& lines, std::size_t rows = PiecesListed)
 {
-    const std::size_t listed = lines.size() <= PiecesListed ? lines.size() : PiecesListed - 1;
+    const std::size_t listed = lines.size() <= rows ? lines.size() : rows - 1;
     std::string text;
     for (std::size_t i = 0; i < listed; ++i) text += "\r\n" + lines[i];
     if (listed < lines.size()) text += "\r\n" + MorePiecesLine(lines.size() - listed);
@@ -129,9 +129,12 @@ void TfrmVerify::ShowRepaired(const SetVerdict& verdict, const std::vector<Rebui
         lines.push_back(RebuiltLine(FileNamePart(piece.piece), ""));
         if (!piece.damagedKeptAs.empty()) ++damagedKept;
     }
-    std::string text = verdict.Summary() + Listed(lines);
-    if (damagedKept > 0) text += "\r\n" + DamagedCopiesKeptLine(damagedKept);
-    EndWith(text);
+    // The line for the damaged copies, which may break into two rows, takes a piece's row.
+    if (damagedKept == 0) {
+        EndWith(verdict.Summary() + Listed(lines));
+        return;
+    }
+    EndWith(verdict.Summary() + Listed(lines, PiecesListed - 1) + "\r\n" + DamagedCopiesKeptLine(damagedKept));
 }
 
 void TfrmVerify::EndWith(const std::string& text)

@@ -124,8 +124,7 @@ std::string RebuildingLine(const std::string& piecePath)
 
 std::string DamagedCopiesKeptLine(std::size_t count)
 {
-    return count == 1 ? "1 damaged copy is kept as .damaged"
-                      : std::to_string(count) + " damaged copies are kept as .damaged";
+    return count == 1 ? "1 damaged copy kept as .damaged" : std::to_string(count) + " damaged copies kept as .damaged";
 }
 
 std::string VerifyingLine(const std::string& piecePath)

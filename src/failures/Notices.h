@@ -77,7 +77,7 @@ std::string RepairPiecesQuestion(const std::string& baseName, std::int32_t missi
 // The dialogs' label while lost pieces are rebuilt: "Rebuilding : /home/ann/report.doc.003.split",
 // the first of them, with MorePiecesLine below it for the others.
 std::string RebuildingLine(const std::string& piecePath);
-// Below the pieces a repair rebuilt: "1 damaged copy is kept as .damaged", "2 damaged copies ...".
+// Below the pieces a repair rebuilt: "1 damaged copy kept as .damaged", "2 damaged copies ...".
 std::string DamagedCopiesKeptLine(std::size_t count);
 // The verify dialog's label while it reads a piece: "Verifying : /home/ann/report.doc.002.split".
 std::string VerifyingLine(const std::string& piecePath);

@@ -285,7 +285,7 @@ TEST(VerifyDialog, OffersToRebuildLostPieces)
                 QDialog* dialog = TheDialog("Verify");
                 const VerifyState state = StateOf(dialog);
                 EXPECT_EQ(state.label, c.rebuilt ? "data: all 3 pieces OK\ndata.002.split: REBUILT\n"
-                                                   "data.003.split: REBUILT\n1 damaged copy is kept as .damaged"
+                                                   "data.003.split: REBUILT\n1 damaged copy kept as .damaged"
                                                  : "data: 1 of 3 pieces OK, 1 DAMAGED, 1 MISSING\n"
                                                    "data.002.split: MISSING\ndata.003.split: DAMAGED");
                 EXPECT_EQ(state.position, state.maximum);
@@ -327,6 +327,35 @@ TEST(VerifyDialog, OffersToRebuildLostPieces)
         });
         EXPECT_GT(seen, 0) << "the rebuild was never drawn";
     }
+}
+
+// More pieces rebuilt than the label holds beside the line of the damaged copies: two named, the
+// rest counted. Every piece is as it was split.
+TEST(VerifyDialog, CountsTheRebuiltPiecesItCannotList)
+{
+    const TempFolder files;
+    const std::string base = files / "data";
+    const std::string bytes = PatternBytes(6 * 1024, 8);
+    ASSERT_TRUE(CutWithRecovery(base, bytes, "1", 5));
+    for (const char* piece : {".001.split", ".002.split", ".004.split", ".006.split"})
+        std::remove((base + piece).c_str());
+    Damage(base + ".005.split");
+
+    const RunResult run = RunTesselo({"/Verify", base + ".003.split"}, {[&] {
+                                         QDialog* dialog = TheDialog("Verify");
+                                         EXPECT_EQ(StateOf(dialog).label,
+                                                   "data: all 6 pieces OK\ndata.001.split: REBUILT\n"
+                                                   "data.002.split: REBUILT\nand 3 more\n"
+                                                   "1 damaged copy kept as .damaged");
+                                         PressKey(dialog, Qt::Key_Return);
+                                     }},
+                                     [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Yes)); });
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    for (int ordinal = 1; ordinal <= 6; ++ordinal)
+        EXPECT_EQ(ReadWholeFile(base + ".00" + std::to_string(ordinal) + ".split"),
+                  bytes.substr((ordinal - 1) * 1024, 1024));
+    EXPECT_TRUE(FileExists(base + ".005.split.damaged"));
 }
 
 // Esc while the lost pieces are rebuilt stops the rebuild: the label says that no piece was

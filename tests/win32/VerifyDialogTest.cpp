@@ -163,7 +163,7 @@ TEST(VerifyDialogRun, OffersToRebuildLostPieces)
         auto expected = before;
         if (yes) {
             EXPECT_EQ(Label(dialog), "data: all 3 pieces OK\r\ndata.002.split: REBUILT\r\ndata.003.split: REBUILT\r\n"
-                                     "1 damaged copy is kept as .damaged");
+                                     "1 damaged copy kept as .damaged");
             expected["data.003.split.damaged"] = expected["data.003.split"];
             for (int ordinal : {1, 2, 3})
                 expected["data.00" + std::to_string(ordinal) + ".split"] = set.bytes.substr(
