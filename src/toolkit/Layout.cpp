@@ -15,3 +15,10 @@ int ControlWith(const FormLayout& layout, unsigned flag)
         if (layout.Control(index).flags & flag) return static_cast<int>(index);
     return -1;
 }
+
+std::string FieldLabelText(const std::string& text)
+{
+    std::string shown = "&";
+    for (char c : text) shown += c == '&' ? "&&" : std::string(1, c);
+    return shown;
+}

@@ -53,12 +53,16 @@ struct FormLayout {
 int ControlIndex(const FormLayout& layout, const ControlLayout& row);
 // The first control that has this flag (ControlFlag), or -1 when none has.
 int ControlWith(const FormLayout& layout, unsigned flag);
+// The text a field's label shows: its first letter marked with '&' as its mnemonic, and an '&' of
+// its own doubled, so that it shows as itself.
+std::string FieldLabelText(const std::string& text);
 
 // The font of every dialog.
 constexpr const char* DialogFontName = "MS Sans Serif";
 constexpr int DialogFontPixels = 11;
 // A line of that font at 96 dots per inch; at another resolution the font grows with the
-// resolution, and the whole layout with the font's real line height.
+// resolution, and the layout with the font: across with its average character width, down with
+// its real line height.
 constexpr int DialogLineHeight = 13;
 
 template <std::size_t N>

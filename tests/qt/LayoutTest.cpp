@@ -249,8 +249,9 @@ struct DrawnRow {
 };
 
 // The rows of text a widget draws, as they come to the paint engine, top to bottom, drawn at the
-// widget's device pixel ratio as on its screen.
-std::vector<DrawnRow> RowsDrawn(QWidget* widget)
+// widget's device pixel ratio as on its screen; with its children's, unless told otherwise.
+std::vector<DrawnRow> RowsDrawn(QWidget* widget,
+                                QWidget::RenderFlags flags = QWidget::DrawWindowBackground | QWidget::DrawChildren)
 {
     class TextEngine : public QPaintEngine {
     public:
@@ -260,6 +261,7 @@ std::vector<DrawnRow> RowsDrawn(QWidget* widget)
         void updateState(const QPaintEngineState&) override {}
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         void drawPath(const QPainterPath&) override {}
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
         void drawTextItem(const QPointF& at, const QTextItem& item) override
         {
             // A row broken at a space may end in it; the space is not drawn.
@@ -303,7 +305,7 @@ std::vector<DrawnRow> RowsDrawn(QWidget* widget)
         QSize size_;
         qreal ratio_;
     } device(widget->size(), widget->devicePixelRatioF());
-    widget->render(&device);
+    widget->render(&device, QPoint(), QRegion(), flags);
     std::vector<DrawnRow> rows;
     for (const auto& [baseline, row] : device.engine.rows) rows.push_back(row);
     return rows;
@@ -400,6 +402,48 @@ TEST(Layout, CombineLabelDrawsEveryLineWhole)
             EXPECT_EQ(drawn.toStdString(), line.toStdString());
         }
         EXPECT_EQ(row, rows.size()) << "more rows than lines";
+    }
+}
+
+// The dialogs follow the resolution the desktop gives its fonts (on X11 Xft.dpi, which the
+// desktops' settings for larger text set; here QT_FONT_DPI): Qt scales each window with its font
+// and its layout by that resolution over 96 dots per inch, so that each control keeps the place
+// its table gives it and every text is drawn whole inside its control. Run at 96 dots per inch,
+// and on its own at 144 and 192.
+TEST(Layout, FollowsTheDesktopFontResolution)
+{
+    const double dpi = qEnvironmentVariableIsSet("QT_FONT_DPI") ? qgetenv("QT_FONT_DPI").toDouble() : 96;
+    std::printf("the dialogs at %g dots per inch\n", dpi);
+    const auto split = Created<TfrmSplitSize>();
+    const auto combine = Created<TfrmCombine>();
+    const auto verify = Created<TfrmVerify>();
+    const auto about = Created<TfrmAbout>();
+    for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &VerifyLayout, &AboutLayout}) {
+        SCOPED_TRACE(layout->caption);
+        QDialog* window = WindowWithCaption(layout->caption);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->devicePixelRatioF(), dpi / 96) << "not scaled to the desktop's resolution";
+        ExpectBuiltFrom(*layout);
+        for (std::size_t index = 0; index < layout->controlCount; ++index) {
+            const ControlLayout& control = layout->Control(index);
+            SCOPED_TRACE(control.name);
+            auto* widget = ControlOf<QWidget>(window, control.name);
+            const QString text = ShownText(widget);
+            if (text.isEmpty() || control.kind == ControlKind::Edit || (control.flags & ControlFlag::PathEllipsis))
+                continue;
+            // A group box's own text is its caption, without the controls inside it.
+            const std::vector<DrawnRow> rows = RowsDrawn(
+                widget, control.kind == ControlKind::GroupBox ? QWidget::DrawWindowBackground
+                                                              : QWidget::DrawWindowBackground | QWidget::DrawChildren);
+            ASSERT_FALSE(rows.empty()) << "draws no text";
+            QString drawn;
+            for (const DrawnRow& row : rows) {
+                drawn += ' ' + row.text;
+                EXPECT_TRUE(QRectF(widget->rect()).contains(row.box))
+                    << "'" << row.text.toStdString() << "' is cut off";
+            }
+            EXPECT_EQ(drawn.simplified().toStdString(), text.simplified().toStdString());
+        }
     }
 }
 

@@ -35,9 +35,9 @@ bool DrawnAt(const Picture& drawing, const std::vector<bool>& want, int pictureW
     return true;
 }
 
-}  // namespace
-
-Picture DrawnLine(const std::wstring& text, int dpi)
+// A line as the dialog font draws it at a resolution, black on white: as it is, or with '&'
+// marking the letter after it, underlined, as a label draws its mnemonic.
+Picture Drawn(const std::wstring& text, int dpi, bool mnemonic)
 {
     HDC dc = CreateCompatibleDC(nullptr);
     // As the program makes its font at that resolution.
@@ -45,27 +45,48 @@ Picture DrawnLine(const std::wstring& text, int dpi)
                              DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                              DEFAULT_PITCH | FF_DONTCARE, DialogFontName);
     HGDIOBJ previousFont = SelectObject(dc, font);
-    SIZE size{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    RECT all{};
+    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all,
+              DT_CALCRECT | DT_SINGLELINE | (mnemonic ? 0 : DT_NOPREFIX));
     BITMAPINFO info{};
-    info.bmiHeader = {sizeof info.bmiHeader, size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    info.bmiHeader = {sizeof info.bmiHeader, all.right, -all.bottom, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ previousBitmap = SelectObject(dc, bitmap);
     SetTextColor(dc, RGB(0, 0, 0));
     SetBkColor(dc, RGB(255, 255, 255));
-    RECT all{0, 0, size.cx, size.cy};
-    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, text.c_str(), static_cast<UINT>(text.size()), nullptr);
+    ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, nullptr, 0, nullptr);
+    if (mnemonic)
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &all, DT_SINGLELINE);
+    else
+        ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &all, text.c_str(), static_cast<UINT>(text.size()), nullptr);
     GdiFlush();
-    Picture picture{size.cx, size.cy, {}};
+    Picture picture{all.right, all.bottom, {}};
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
-    for (int i = 0; i < size.cx * size.cy; ++i) picture.pixels.push_back(pixels[i] & 0xFFFFFF);
+    for (int i = 0; i < all.right * all.bottom; ++i) picture.pixels.push_back(pixels[i] & 0xFFFFFF);
     SelectObject(dc, previousBitmap);
     SelectObject(dc, previousFont);
     DeleteObject(bitmap);
     DeleteObject(font);
     DeleteDC(dc);
     return picture;
+}
+
+std::optional<POINT> Find(const Picture& control, const Picture& drawing)
+{
+    const std::vector<bool> want = Ink(drawing, 0xFFFFFF);
+    const std::vector<bool> have = Ink(control, control.At(control.width - 1, control.height - 1));
+    for (int top = 0; top + drawing.height <= control.height; ++top)
+        for (int left = 0; left + drawing.width <= control.width; ++left)
+            if (DrawnAt(drawing, want, control.width, have, left, top)) return POINT{left, top};
+    return std::nullopt;
+}
+
+}  // namespace
+
+Picture DrawnLine(const std::wstring& text, int dpi)
+{
+    return Drawn(text, dpi, false);
 }
 
 Picture DrawnLine(const std::string& utf8, int dpi)
@@ -75,18 +96,17 @@ Picture DrawnLine(const std::string& utf8, int dpi)
 
 std::optional<POINT> FindDrawnText(const Picture& control, const std::wstring& text, int dpi)
 {
-    const Picture drawing = DrawnLine(text, dpi);
-    const std::vector<bool> want = Ink(drawing, 0xFFFFFF);
-    const std::vector<bool> have = Ink(control, control.At(control.width - 1, control.height - 1));
-    for (int top = 0; top + drawing.height <= control.height; ++top)
-        for (int left = 0; left + drawing.width <= control.width; ++left)
-            if (DrawnAt(drawing, want, control.width, have, left, top)) return POINT{left, top};
-    return std::nullopt;
+    return Find(control, DrawnLine(text, dpi));
 }
 
 std::optional<POINT> FindDrawnText(const Picture& control, const std::string& utf8, int dpi)
 {
     return FindDrawnText(control, FromUtf8(utf8), dpi);
+}
+
+std::optional<POINT> FindDrawnLabel(const Picture& control, const std::string& marked, int dpi)
+{
+    return Find(control, Drawn(FromUtf8(marked), dpi, true));
 }
 
 std::optional<int> FindWrappedLines(const Picture& label, const std::string& lines, int top, int dpi)

@@ -15,6 +15,9 @@ Picture DrawnLine(const std::string& utf8, int dpi = 96);
 // corner of its line; nothing when it is not drawn whole.
 std::optional<POINT> FindDrawnText(const Picture& control, const std::wstring& text, int dpi = 96);
 std::optional<POINT> FindDrawnText(const Picture& control, const std::string& utf8, int dpi = 96);
+// The same for a label's line with its mnemonic: '&' marks the letter after it, which the label
+// draws underlined.
+std::optional<POINT> FindDrawnLabel(const Picture& control, const std::string& marked, int dpi = 96);
 
 // Lines of text (apart at CR LF) drawn as a label draws lines too wide for it: each broken at
 // its spaces, its words whole and in order, in rows that start at the left edge of the picture,

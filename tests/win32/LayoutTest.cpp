@@ -1,9 +1,12 @@
-// The three dialogs as they are on the screen, held against their layout tables at 96 dots per
-// inch: client size, place on the screen, each control's kind, rectangle, text and tab stop, and
-// the font of every control, asked inside the program. At 96, 120 and 144 dots per inch every
+// The dialogs as they are on the screen, held against their layout tables at 96 dots per inch:
+// client size, place on the screen, each control's kind, rectangle, text and tab stop, and the
+// font of every control, asked inside the program. At 96, 120, 144 and 192 dots per inch every
 // text is drawn whole and no control lies over another, and the combine label draws whole the
-// widest lines it can be given. Also leaves a picture of each dialog.
+// widest lines it can be given. At 96, 144 and 192, whether the dialog opens there or moves
+// there from a monitor of another resolution, each control lies where the table puts it, scaled,
+// and every text is read whole from the screen. Also leaves a picture of each dialog.
 #include "CombineLabelEndings.h"
+#include "DpiChangeProbe.h"
 #include "DrawnText.h"
 #include "Driver.h"
 #include "FontProbe.h"
@@ -261,7 +264,9 @@ TEST_P(DialogLayout, MatchesItsTableAt96Dpi)
                     entry.height);
 
         if (*entry.text) {
-            EXPECT_EQ(Text(control), entry.text);
+            // A field's label marks its first letter as its mnemonic.
+            const std::string marked = entry.flags & ControlFlag::FieldLabel ? "&" : "";
+            EXPECT_EQ(Text(control), marked + entry.text);
         }
         const bool tabStop = (GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) != 0;
         EXPECT_EQ(tabStop, (entry.flags & ControlFlag::TabStop) != 0);
@@ -390,12 +395,14 @@ TEST_P(DialogAtResolution, TextsWholeNoOverlap)
         const std::string text = Text(control);
         switch (entry.kind) {
         case ControlKind::Label: {
-            // Drawn as the static control draws it: broken at word boundaries, or line by line.
-            const SIZE drawn = measure.Drawn(text, width, entry.flags & ControlFlag::WordWrap ? DT_WORDBREAK : 0);
-            EXPECT_LE(drawn.cy, height) << "the last line of '" << text << "' is cut off";
+            // Drawn as the static control draws it: broken at word boundaries, or line by line;
+            // a field's label draws the mark of its mnemonic as the underline of the next letter.
+            const std::string drawnText = entry.flags & ControlFlag::FieldLabel ? text.substr(1) : text;
+            const SIZE drawn = measure.Drawn(drawnText, width, entry.flags & ControlFlag::WordWrap ? DT_WORDBREAK : 0);
+            EXPECT_LE(drawn.cy, height) << "the last line of '" << drawnText << "' is cut off";
             // A PathEllipsis label shortens a line too long for it.
             if (!(entry.flags & ControlFlag::PathEllipsis)) {
-                EXPECT_LE(drawn.cx, width) << "'" << text << "' is cut off at the right";
+                EXPECT_LE(drawn.cx, width) << "'" << drawnText << "' is cut off at the right";
             }
             break;
         }
@@ -478,5 +485,233 @@ TEST_P(CombineLabelAtResolution, DrawsEveryLineWhole)
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, CombineLabelAtResolution, ::testing::Values(96, 144),
                          [](const auto& info) { return std::to_string(info.param) + "dpi"; });
+
+INSTANTIATE_TEST_SUITE_P(Dialogs192Dpi, DialogAtResolution,
+                         ::testing::Combine(::testing::ValuesIn(Dialogs), ::testing::Values(192)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "dpi";
+                         });
+
+// Tells a dialog of the program that its resolution has changed, through DpiChangeProbe.dll
+// hooked into the program's thread.
+class DpiChange {
+public:
+    explicit DpiChange(DWORD threadId)
+    {
+        library_ = LoadLibraryA(TESSELO_DPI_CHANGE_PROBE_PATH);
+        if (!library_) return;
+        auto hook = reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(GetProcAddress(library_, "DpiChangeHook")));
+        hook_ = SetWindowsHookExA(WH_GETMESSAGE, hook, library_, threadId);
+    }
+    ~DpiChange()
+    {
+        if (hook_) UnhookWindowsHookEx(hook_);
+        if (library_) FreeLibrary(library_);
+    }
+
+    bool Ready() const { return hook_; }
+    void Tell(HWND dialog, int dpi, int present) const
+    {
+        PostMessageA(dialog, RegisterWindowMessageA(DpiChangeMessage), MAKEWPARAM(dpi, present), 0);
+    }
+
+private:
+    HMODULE library_ = nullptr;
+    HHOOK hook_ = nullptr;
+};
+
+// The dialog font as the program is meant to make it at a resolution.
+LOGFONTA DialogFontAt(int dpi)
+{
+    LOGFONTA font = DialogFontAt96Dpi();
+    font.lfHeight = -MulDiv(DialogFontPixels, dpi, 96);
+    return font;
+}
+
+// The table's pixels at a resolution, as the dialog manager scales dialog units: across as the
+// dialog font's alphabet widens from its width at 96 dots per inch, down as its line grows from
+// DialogLineHeight.
+class TableScale {
+public:
+    explicit TableScale(int dpi) : measure(DialogFontAt(dpi)) {}
+
+    int Across(int pixels) const
+    {
+        static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+        return MulDiv(pixels, measure.Width(alphabet), DialogFontMeasure().Width(alphabet));
+    }
+    int Down(int pixels) const { return MulDiv(pixels, measure.LineHeight(), DialogLineHeight); }
+
+    const DialogFontMeasure measure;
+};
+
+// Where its table puts a control at a resolution; a label as wide as its line, or as high as its
+// lines, in the font of that resolution.
+RECT ScaledRect(const ControlLayout& entry, const TableScale& scale)
+{
+    int left = entry.left, top = entry.top;
+    if (entry.parent != InWindow) {
+        left += entry.parent->left;
+        top += entry.parent->top;
+    }
+    int width = scale.Across(entry.width), height = scale.Down(entry.height);
+    if (entry.flags & ControlFlag::AutoSize) width = scale.measure.Width(entry.text);
+    if (entry.flags & ControlFlag::WordWrap) height = scale.measure.WrappedHeight(entry.text, width);
+    return {scale.Across(left), scale.Down(top), scale.Across(left) + width, scale.Down(top) + height};
+}
+
+Picture PartOf(const Picture& picture, const RECT& part)
+{
+    Picture result{part.right - part.left, part.bottom - part.top, {}};
+    for (int y = part.top; y < part.bottom; ++y)
+        for (int x = part.left; x < part.right; ++x) result.pixels.push_back(picture.At(x, y));
+    return result;
+}
+
+// Whether a control's text is drawn whole on the screen, read from a picture of its dialog: a
+// label's lines from its top-left corner, a button's inside its edges, a group box's caption on
+// its top line. A label that shortens paths is left to the combine label's own test.
+void ExpectTextDrawnWhole(const Picture& window, HWND control, const ControlLayout& entry, const RECT& rect, int dpi,
+                         int line)
+{
+    const std::string text = Text(control);
+    if (text.empty()) return;
+    switch (entry.kind) {
+    case ControlKind::Label:
+        if (entry.flags & ControlFlag::PathEllipsis) return;
+        if (entry.flags & ControlFlag::FieldLabel) {
+            const std::optional<POINT> at = FindDrawnLabel(PartOf(window, rect), text, dpi);
+            ASSERT_TRUE(at) << "'" << text << "' is not drawn whole";
+            EXPECT_EQ(at->x, 0);
+            EXPECT_EQ(at->y, 0);
+        } else {
+            EXPECT_TRUE(FindWrappedLines(PartOf(window, rect), text, 0, dpi)) << "'" << text << "' is not drawn whole";
+        }
+        break;
+    case ControlKind::Button: {
+        // Inside the edges and the focus rectangle.
+        const int edge = MulDiv(4, line, DialogLineHeight);
+        const RECT inside{rect.left + edge, rect.top + edge, rect.right - edge, rect.bottom - edge};
+        EXPECT_TRUE(FindDrawnText(PartOf(window, inside), text, dpi)) << "'" << text << "' is not drawn whole";
+        break;
+    }
+    case ControlKind::GroupBox: {
+        const RECT caption{rect.left, rect.top, rect.right - 3, rect.top + line};
+        EXPECT_TRUE(FindDrawnText(PartOf(window, caption), text, dpi)) << "'" << text << "' is not drawn whole";
+        break;
+    }
+    case ControlKind::Edit:
+    case ControlKind::ProgressBar: break;
+    }
+}
+
+// Holds a dialog against its table at a resolution: the client area and every control where the
+// table puts them at that resolution, the font of each, and every text whole on the screen.
+void ExpectLaidOutAt(HWND dialog, const FormLayout& layout, int dpi, FontProbe& probe, const std::string& picture)
+{
+    const TableScale scale(dpi);
+    const int line = scale.measure.LineHeight();
+    const SIZE client = ClientSize(dialog);
+    EXPECT_EQ(client.cx, scale.Across(layout.clientWidth));
+    EXPECT_EQ(client.cy, scale.Down(layout.clientHeight));
+    std::printf("%s at %d dpi: line %d, client %ldx%ld\n", Caption(dialog).c_str(), dpi, line, client.cx, client.cy);
+
+    const std::unique_ptr<FontProbeAnswer> font = probe.FontOf(dialog);
+    ASSERT_TRUE(font && font->hasFont) << "the program did not tell its font";
+    EXPECT_EQ(font->font.lfHeight, -MulDiv(DialogFontPixels, dpi, 96));
+
+    const Picture window = PictureOf(dialog);
+    ASSERT_FALSE(window.pixels.empty()) << "the dialog could not be seen on the screen";
+    for (std::size_t index = 0; index < layout.controlCount; ++index) {
+        const ControlLayout& entry = layout.Control(index);
+        SCOPED_TRACE(entry.name);
+        HWND control = DialogItem(dialog, static_cast<int>(index));
+        const RECT expected = ScaledRect(entry, scale), actual = RectInDialog(control, dialog);
+        std::printf("  %-10s at %3ld,%3ld size %3ldx%3ld (table scaled %3ld,%3ld %3ldx%3ld)\n", entry.name, actual.left,
+                    actual.top, actual.right - actual.left, actual.bottom - actual.top, expected.left, expected.top,
+                    expected.right - expected.left, expected.bottom - expected.top);
+        EXPECT_TRUE(EqualRect(&actual, &expected)) << "not where the table puts it";
+        const std::unique_ptr<FontProbeAnswer> controlFont = probe.FontOf(control);
+        ASSERT_TRUE(controlFont && controlFont->hasFont) << "draws with the system font";
+        EXPECT_EQ(controlFont->font.lfHeight, font->font.lfHeight);
+        ExpectTextDrawnWhole(window, control, entry, actual, dpi, line);
+    }
+    if (::testing::Test::HasFailure()) SaveScreenshot(dialog, picture);
+}
+
+class DialogScaled : public ::testing::TestWithParam<std::tuple<DialogCase, int>> {};
+
+// A dialog opened at the screen's resolution, aware of each monitor's, lays out its table
+// scaled to it: each control where the table puts it, every text whole.
+TEST_P(DialogScaled, WhereItsTablePutsIt)
+{
+    const DialogCase& dialogCase = std::get<0>(GetParam());
+    const int dpi = std::get<1>(GetParam());
+    const ScreenResolution resolution(dpi);
+    ASSERT_TRUE(resolution.Set()) << "cannot set the resolution in the registry";
+    TempFolder folder;
+    std::unique_ptr<TesseloRun> run;
+    HWND dialog = OpenSettled(dialogCase, folder, run);
+    ASSERT_TRUE(dialog);
+    // Wine tells no second version of the awareness; the manifest's test reads which it asks for.
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(dialog)),
+              DPI_AWARENESS_PER_MONITOR_AWARE)
+        << "not aware of each monitor's resolution";
+
+    FontProbe probe(GetWindowThreadProcessId(dialog, nullptr));
+    ASSERT_TRUE(probe.Ready()) << "cannot hook " << TESSELO_FONT_PROBE_PATH << " into the program";
+    ExpectLaidOutAt(dialog, *dialogCase.layout, dpi, probe,
+                    std::string(dialogCase.name) + "-scaled-" + std::to_string(dpi) + "dpi");
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogScaled,
+                         ::testing::Combine(::testing::ValuesIn(Dialogs), ::testing::Values(96, 144, 192)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param)) + "dpi";
+                         });
+
+class DialogDpiChange : public ::testing::TestWithParam<DialogCase> {};
+
+// A dialog moved to a monitor of another resolution takes the place the system suggests and lies
+// out its table again at the new resolution, in the font made for it; back at 96 dots per inch it
+// is exactly as it was.
+TEST_P(DialogDpiChange, LaidOutAgainAtTheNewResolution)
+{
+    const ScreenResolution resolution(96);
+    ASSERT_TRUE(resolution.Set()) << "cannot set the resolution in the registry";
+    TempFolder folder;
+    std::unique_ptr<TesseloRun> run;
+    HWND dialog = OpenSettled(GetParam(), folder, run);
+    ASSERT_TRUE(dialog);
+    FontProbe probe(GetWindowThreadProcessId(dialog, nullptr));
+    ASSERT_TRUE(probe.Ready()) << "cannot hook " << TESSELO_FONT_PROBE_PATH << " into the program";
+    const DpiChange change(GetWindowThreadProcessId(dialog, nullptr));
+    ASSERT_TRUE(change.Ready()) << "cannot hook " << TESSELO_DPI_CHANGE_PROBE_PATH << " into the program";
+    // In the top-left corner, so that it stays on the screen at twice its size.
+    SetWindowPos(dialog, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    const FormLayout& layout = *GetParam().layout;
+    int present = 96;
+    for (const int dpi : {144, 192, 96}) {
+        SCOPED_TRACE(std::to_string(present) + " to " + std::to_string(dpi) + " dpi");
+        RECT before{};
+        GetWindowRect(dialog, &before);
+        const LONG width = TableScale(dpi).Across(layout.clientWidth);
+        change.Tell(dialog, dpi, present);
+        ASSERT_TRUE(WaitUntil([&] { return ClientSize(dialog).cx == width; })) << "not laid out again";
+        RECT after{};
+        GetWindowRect(dialog, &after);
+        EXPECT_EQ(after.left, before.left + DpiChangeShift) << "not where the system suggests";
+        EXPECT_EQ(after.top, before.top + DpiChangeShift) << "not where the system suggests";
+        ExpectLaidOutAt(dialog, layout, dpi, probe,
+                        std::string(GetParam().name) + "-changed-" + std::to_string(dpi) + "dpi");
+        present = dpi;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogDpiChange, ::testing::ValuesIn(Dialogs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -265,7 +265,8 @@ TEST_F(Resources, VersionBlockIsDutch)
 
 // The application manifest: one, id 1, that Windows accepts as it starts the program, asking
 // for UTF-8 as the active code page, naming Windows 7 to 11 and the program's version, and
-// nothing that would change how the dialogs look or where the remembered size is written.
+// nothing that would change where the remembered size is written, nor the system's scaling of
+// what the program draws.
 TEST_F(Resources, ManifestUtf8Windows7To11)
 {
     EXPECT_EQ(languages(RT_MANIFEST, MAKEINTRESOURCEA(1)), std::vector<WORD>{0});
@@ -295,8 +296,74 @@ TEST_F(Resources, ManifestUtf8Windows7To11)
     const std::string identity = std::string("name=\"Oxwald.Tesselo\" version=\"") + FileVersion + "\"";
     EXPECT_NE(manifest.find(identity), std::string::npos) << "lacks " << identity;
     EXPECT_EQ(std::count(manifest.begin(), manifest.end(), '{'), 4) << "only the four systems";
-    for (const char* text : {"Common-Controls", "dpiAware", "requestedExecutionLevel", "gdiScaling"})
+    for (const char* text : {"requestedExecutionLevel", "gdiScaling"})
         EXPECT_EQ(manifest.find(text), std::string::npos) << "holds " << text;
+}
+
+// The manifest's activation context as Windows makes it when it starts the program, active while
+// the object lives.
+class ProgramContext {
+public:
+    explicit ProgramContext(const std::string& program)
+    {
+        ACTCTXA context{};
+        context.cbSize = sizeof context;
+        context.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+        context.lpSource = program.c_str();
+        context.lpResourceName = MAKEINTRESOURCEA(1);
+        context_ = CreateActCtxA(&context);
+        if (context_ != INVALID_HANDLE_VALUE && !ActivateActCtx(context_, &cookie_)) cookie_ = 0;
+    }
+    ~ProgramContext()
+    {
+        if (cookie_) DeactivateActCtx(0, cookie_);
+        if (context_ != INVALID_HANDLE_VALUE) ReleaseActCtx(context_);
+    }
+    ProgramContext(const ProgramContext&) = delete;
+    ProgramContext& operator=(const ProgramContext&) = delete;
+
+    bool Active() const { return cookie_ != 0; }
+    // A setting of the manifest's windowsSettings, in the namespace of the year it came with, as
+    // Windows reads it; empty when it has none.
+    std::wstring Setting(const wchar_t* year, const wchar_t* name) const
+    {
+        const std::wstring settings = std::wstring(L"http://schemas.microsoft.com/SMI/") + year + L"/WindowsSettings";
+        wchar_t value[64] = L"";
+        SIZE_T written = 0;
+        if (!QueryActCtxSettingsW(0, context_, settings.c_str(), name, value, std::size(value), &written)) return {};
+        return value;
+    }
+
+private:
+    HANDLE context_ = INVALID_HANDLE_VALUE;
+    ULONG_PTR cookie_ = 0;
+};
+
+// The file of the common controls that a program loads, in lower case.
+std::string CommonControlsFile()
+{
+    HMODULE library = LoadLibraryA("comctl32.dll");
+    if (!library) return {};
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(library, path, MAX_PATH);
+    FreeLibrary(library);
+    std::string file = path;
+    std::transform(file.begin(), file.end(), file.begin(), [](unsigned char c) { return std::tolower(c); });
+    return file;
+}
+
+// The manifest asks for the common controls of version 6, which Windows then loads for the
+// program from their side-by-side assembly, and for awareness of each monitor's resolution: PerMonitorV2, with the per-monitor
+// form of the older setting ("true/pm") for systems before Windows 10 version 1703.
+TEST_F(Resources, ManifestCommonControls6AndMonitorDpi)
+{
+    const ProgramContext context(programPath());
+    ASSERT_TRUE(context.Active()) << "Windows refuses the manifest (error " << GetLastError() << ")";
+    EXPECT_EQ(context.Setting(L"2016", L"dpiAwareness"), L"PerMonitorV2");
+    EXPECT_EQ(context.Setting(L"2005", L"dpiAware"), L"true/pm");
+    EXPECT_NE(CommonControlsFile().find("\\x86_microsoft.windows.common-controls_6595b64144ccf1df_6.0."),
+              std::string::npos)
+        << CommonControlsFile();
 }
 
 #pragma pack(push, 2)

@@ -135,8 +135,9 @@ void ShowControlText(QWidget* widget, const ControlLayout& control, const std::s
     case ControlKind::Label: {
         auto* label = static_cast<QLabel*>(widget);
         // The first letter of a field's label is its mnemonic (the label is the field's buddy).
-        const QString mnemonic = control.flags & ControlFlag::FieldLabel ? "&" : "";
-        label->setText(mnemonic + QString(shown).replace("\r\n", "\n"));
+        const QString labelText = control.flags & ControlFlag::FieldLabel ? QString::fromStdString(FieldLabelText(text))
+                                                                         : shown;
+        label->setText(QString(labelText).replace("\r\n", "\n"));
         if (control.flags & ControlFlag::AutoSize) label->resize(label->sizeHint().width(), control.height);
         if (control.flags & ControlFlag::WordWrap) label->resize(control.width, label->heightForWidth(control.width));
         break;

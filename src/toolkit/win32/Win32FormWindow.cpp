@@ -1,5 +1,6 @@
 // Dialogs as native Win32 dialog windows, with standard controls at the pixel positions of
-// their layout tables.
+// their layout tables, scaled to the window's resolution, and laid out again when it changes
+// (the window moved to a monitor of another resolution).
 #include "ControlIds.h"
 #include "FocusReturn.h"
 #include "Win32Windows.h"
@@ -21,7 +22,7 @@ public:
     bool Enabled(int control) const { return IsWindowEnabled(Item(control)) != FALSE; }
 
     std::string Text(int control) const override;
-    void SetText(int control, const std::string& text) override { SetWindowTextA(Item(control), text.c_str()); }
+    void SetText(int control, const std::string& text) override;
     void SetEnabled(int control, bool enabled) override { EnableWindow(Item(control), enabled); }
     void SetProgressMax(int control, int max) override { SendMessageA(Item(control), PBM_SETRANGE32, 0, max); }
     void SetProgressPosition(int control, int position) override
@@ -39,6 +40,11 @@ public:
 private:
     static INT_PTR CALLBACK DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
+    // Places and sizes the window's client area and its controls, in the font, at the window's
+    // resolution.
+    void PlaceControls();
+    void ChangeDpi(int dpi, const RECT& suggested);
+    bool IsFieldLabel(int control) const;
     void Click(int control);
 
     Form& form_;
@@ -46,6 +52,7 @@ private:
     // Where the focus was before the window was shown: it goes back there when it is hidden.
     FocusReturn focusBefore_;
     int offsetFromCentre_ = 0;
+    int dpi_ = 96;
 };
 
 // A dialog template of the frame alone; the controls are added in pixels afterwards.
@@ -65,11 +72,36 @@ DWORD FrameExStyle(FormBorder border)
     return border == FormBorder::Dialog ? WS_EX_DLGMODALFRAME : 0;
 }
 
-// A PathEllipsis label is drawn by its dialog (DrawPathEllipsisLabel).
+// A PathEllipsis label is drawn by its dialog (DrawPathEllipsisLabel). Only a field's label
+// reads '&' as the mark of its mnemonic; every other label shows it as it is.
 DWORD LabelStyle(unsigned flags)
 {
-    if (flags & ControlFlag::PathEllipsis) return SS_OWNERDRAW;
-    return flags & ControlFlag::WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP;
+    const DWORD prefix = flags & ControlFlag::FieldLabel ? 0 : SS_NOPREFIX;
+    if (flags & ControlFlag::PathEllipsis) return prefix | SS_OWNERDRAW;
+    return prefix | (flags & ControlFlag::WordWrap ? SS_LEFT : SS_LEFTNOWORDWRAP);
+}
+
+// The text a field's label was given, from the text it shows.
+std::string WithoutMnemonic(const std::string& shown)
+{
+    std::string text;
+    for (std::size_t index = 0; index < shown.size(); ++index) {
+        if (shown[index] == '&' && index + 1 < shown.size()) ++index;
+        text += shown[index];
+    }
+    return text;
+}
+
+// Sizes a window so that its client area has this size; its top-left corner stays. The frame
+// is measured on the window: at a resolution other than the system's it is not the one
+// AdjustWindowRectEx tells.
+void SetClientSize(HWND window, int width, int height)
+{
+    RECT frame{}, client{};
+    GetWindowRect(window, &frame);
+    GetClientRect(window, &client);
+    SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + width - client.right,
+                 frame.bottom - frame.top + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Win32FormWindow* FromHandle(HWND window)
@@ -77,11 +109,11 @@ Win32FormWindow* FromHandle(HWND window)
     return reinterpret_cast<Win32FormWindow*>(GetWindowLongPtrA(window, DWLP_USER));
 }
 
-// The height of a text broken at word boundaries within a width, in the dialog font.
-int WrappedHeight(HWND window, const char* text, int width)
+// The height of a text broken at word boundaries within a width, in a font.
+int WrappedHeight(HWND window, HFONT font, const char* text, int width)
 {
     HDC dc = GetDC(window);
-    HGDIOBJ previous = SelectObject(dc, DialogFont());
+    HGDIOBJ previous = SelectObject(dc, font);
     RECT bounds{0, 0, width, 0};
     DrawTextA(dc, text, -1, &bounds, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, previous);
@@ -89,10 +121,10 @@ int WrappedHeight(HWND window, const char* text, int width)
     return bounds.bottom;
 }
 
-int TextWidth(HWND window, const char* text)
+int TextWidth(HWND window, HFONT font, const char* text)
 {
     HDC dc = GetDC(window);
-    HGDIOBJ previous = SelectObject(dc, DialogFont());
+    HGDIOBJ previous = SelectObject(dc, font);
     SIZE size{};
     GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
     SelectObject(dc, previous);
@@ -111,6 +143,7 @@ Win32FormWindow::Win32FormWindow(Form& form) : form_(form)
     window_ = CreateDialogIndirectParamA(GetModuleHandleA(nullptr), &frame.frame, ApplicationWindow(), DialogProcedure,
                                          reinterpret_cast<LPARAM>(this));
     SetWindowTextA(window_, layout.caption);
+    dpi_ = WindowDpi(window_);
 
     HINSTANCE instance = GetModuleHandleA(nullptr);
     SendMessageA(window_, WM_SETICON, ICON_BIG,
@@ -120,11 +153,13 @@ Win32FormWindow::Win32FormWindow(Form& form) : form_(form)
                  reinterpret_cast<LPARAM>(LoadImageA(instance, "MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
                                                      GetSystemMetrics(SM_CYSMICON), 0)));
 
-    RECT bounds{0, 0, Scaled(layout.clientWidth), Scaled(layout.clientHeight)};
+    // The frame first, so that PlaceControls can measure it.
+    RECT bounds{0, 0, ScaledAcross(layout.clientWidth, dpi_), ScaledDown(layout.clientHeight, dpi_)};
     AdjustWindowRectEx(&bounds, GetWindowLongA(window_, GWL_STYLE), FALSE, GetWindowLongA(window_, GWL_EXSTYLE));
     SetWindowPos(window_, nullptr, 0, 0, bounds.right - bounds.left, bounds.bottom - bounds.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CreateControls();
+    PlaceControls();
 }
 
 void Win32FormWindow::CreateControls()
@@ -133,15 +168,10 @@ void Win32FormWindow::CreateControls()
     HINSTANCE instance = GetModuleHandleA(nullptr);
     for (std::size_t index = 0; index < layout.controlCount; ++index) {
         const ControlLayout& control = layout.Control(index);
-        int left = control.left, top = control.top, width = control.width, height = control.height;
-        if (control.parent != InWindow) {
-            left += control.parent->left;
-            top += control.parent->top;
-        }
         const char* windowClass = "STATIC";
         DWORD style = WS_CHILD | WS_VISIBLE, exStyle = 0;
         switch (control.kind) {
-        case ControlKind::Label: style |= SS_NOPREFIX | LabelStyle(control.flags); break;
+        case ControlKind::Label: style |= LabelStyle(control.flags); break;
         case ControlKind::Edit:
             windowClass = "EDIT";
             style |= ES_AUTOHSCROLL;
@@ -159,18 +189,64 @@ void Win32FormWindow::CreateControls()
         }
         if (control.flags & ControlFlag::TabStop) style |= WS_TABSTOP;
 
-        HWND item = CreateWindowExA(
-            exStyle, windowClass, control.text, style, Scaled(left), Scaled(top), Scaled(width), Scaled(height),
-            window_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstControlId + index)), instance, nullptr);
-        SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(DialogFont()), FALSE);
-        if (control.flags & ControlFlag::AutoSize)
-            SetWindowPos(item, nullptr, 0, 0, TextWidth(item, control.text), Scaled(height),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        if (control.flags & ControlFlag::WordWrap)
-            SetWindowPos(item, nullptr, 0, 0, Scaled(width), WrappedHeight(item, control.text, Scaled(width)),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        HWND item = CreateWindowExA(exStyle, windowClass, nullptr, style, 0, 0, 0, 0, window_,
+                                    reinterpret_cast<HMENU>(static_cast<INT_PTR>(FirstControlId + index)), instance,
+                                    nullptr);
+        SetText(static_cast<int>(index), control.text);
         if (control.flags & ControlFlag::DefaultButton) SendMessageA(window_, DM_SETDEFID, FirstControlId + index, 0);
+        // A field's label lies right before its field: Alt with the label's mnemonic goes to the
+        // control after the label, and a screen reader names a field by the label before it.
+        if (IsFieldLabel(static_cast<int>(index))) {
+            HWND before = GetWindow(Item(static_cast<int>(index) - 1), GW_HWNDPREV);
+            SetWindowPos(item, before ? before : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        }
     }
+}
+
+void Win32FormWindow::PlaceControls()
+{
+    const FormLayout& layout = form_.Layout();
+    SetClientSize(window_, ScaledAcross(layout.clientWidth, dpi_), ScaledDown(layout.clientHeight, dpi_));
+    HFONT font = DialogFont(dpi_);
+    for (std::size_t index = 0; index < layout.controlCount; ++index) {
+        const ControlLayout& control = layout.Control(index);
+        int left = control.left, top = control.top;
+        if (control.parent != InWindow) {
+            left += control.parent->left;
+            top += control.parent->top;
+        }
+        HWND item = Item(static_cast<int>(index));
+        int width = ScaledAcross(control.width, dpi_), height = ScaledDown(control.height, dpi_);
+        if (control.flags & ControlFlag::AutoSize) width = TextWidth(item, font, control.text);
+        if (control.flags & ControlFlag::WordWrap) height = WrappedHeight(item, font, control.text, width);
+        SetWindowPos(item, nullptr, ScaledAcross(left, dpi_), ScaledDown(top, dpi_), width, height,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageA(item, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    // The whole window drawn anew at once, the dialog before its controls: the dialog's background
+    // would otherwise cover a control that now lies where another lay.
+    RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+}
+
+// The window has moved to a monitor of another resolution: it takes the place the system
+// suggests, with the client area and the controls laid out at the new resolution.
+void Win32FormWindow::ChangeDpi(int dpi, const RECT& suggested)
+{
+    dpi_ = dpi;
+    SetWindowPos(window_, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+                 suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    PlaceControls();
+}
+
+bool Win32FormWindow::IsFieldLabel(int control) const
+{
+    return control > 0 && (form_.Layout().Control(control).flags & ControlFlag::FieldLabel);
+}
+
+void Win32FormWindow::SetText(int control, const std::string& text)
+{
+    const std::string shown = IsFieldLabel(control) ? FieldLabelText(text) : text;
+    SetWindowTextA(Item(control), shown.c_str());
 }
 
 std::string Win32FormWindow::Text(int control) const
@@ -178,7 +254,7 @@ std::string Win32FormWindow::Text(int control) const
     HWND item = Item(control);
     std::string text(static_cast<std::size_t>(GetWindowTextLengthA(item)) + 1, '\0');
     text.resize(static_cast<std::size_t>(GetWindowTextA(item, text.data(), static_cast<int>(text.size()))));
-    return text;
+    return IsFieldLabel(control) ? WithoutMnemonic(text) : text;
 }
 
 void Win32FormWindow::ShowCentred(bool activate)
@@ -261,7 +337,11 @@ INT_PTR CALLBACK Win32FormWindow::DialogProcedure(HWND window, UINT message, WPA
     case WM_GETFONT:
         // The dialog's font: the dialog manager would only know one from a dialog template
         // (WM_SETFONT to the dialog is not kept), and this template has none.
-        SetWindowLongPtrA(window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(DialogFont()));
+        SetWindowLongPtrA(window, DWLP_MSGRESULT, reinterpret_cast<LONG_PTR>(DialogFont(self->dpi_)));
+        return TRUE;
+    case WM_DPICHANGED:
+        // The new resolution is the same across and down.
+        self->ChangeDpi(LOWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
         return TRUE;
     default: return FALSE;
     }

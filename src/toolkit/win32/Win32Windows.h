@@ -9,10 +9,16 @@
 // The hidden owner of every dialog: its caption is the application title, and it stands
 // for the program in the taskbar.
 HWND ApplicationWindow();
-HFONT DialogFont();
-// The pixels at the screen's resolution for a length of the layout tables: in proportion to
-// the dialog font's line height, DialogLineHeight at 96 dots per inch.
-int Scaled(int pixels);
+// The resolution a window is drawn at, in dots per inch: that of its monitor where the system
+// tells it, else the screen's.
+int WindowDpi(HWND window);
+// The font of every dialog at a resolution.
+HFONT DialogFont(int dpi);
+// The pixels at a resolution for a length of the layout tables: across in proportion to the
+// dialog font's average character width, down to its line height (DialogLineHeight at 96 dots
+// per inch); at 96 dots per inch, the table's.
+int ScaledAcross(int pixels, int dpi);
+int ScaledDown(int pixels, int dpi);
 HWND WindowOf(Form& form);
 // Gives the focus to the dialog's first enabled tab stop, if it has one.
 void FocusFirstTabStop(HWND dialog);
