@@ -18,6 +18,8 @@ constexpr const ControlLayout* Controls[] = {&pgbCombine, &lblCombine, &cmdOK, &
 // large piece too; once the join is done it counts whole pieces again. A set too large for a
 // bar of that many steps counts a step a piece.
 constexpr int StepsPerPiece = 100;
+// The bar counts the bytes of a rebuild in this many steps.
+constexpr int RebuildSteps = 1000;
 
 }  // namespace
 
@@ -48,8 +50,10 @@ void TfrmCombine::FormShow()
         Application::CloseDialog(*this);
         return;
     }
+    // Stopped while pieces were rebuilt, the set is as it was; else the join can go on later.
     if (result == CombineResult::Stopped) {
-        AddLastLine(StoppedJoinLine(position_, count_) + "\r\n" + HowToContinue);
+        AddLastLine(rebuilding_ ? std::string(RepairStoppedLine)
+                                : StoppedJoinLine(position_, count_) + "\r\n" + HowToContinue);
     }
     cmdOK.SetEnabled(true);
     cmdAbout.SetEnabled(true);
@@ -81,9 +85,12 @@ void TfrmCombine::EndFailed(bool leftToContinue)
     cmdAbout.SetEnabled(true);
 }
 
+// A failure before the join began (the recovery files cannot rebuild the lost pieces) finds the
+// label empty.
 void TfrmCombine::AddLastLine(const std::string& line)
 {
-    lblCombine.SetText(lblCombine.Text() + "\r\n" + line);
+    const std::string text = lblCombine.Text();
+    lblCombine.SetText(text.empty() ? line : text + "\r\n" + line);
 }
 
 void TfrmCombine::cmdOKClick()
@@ -99,6 +106,9 @@ void TfrmCombine::cmdAboutClick()
 // The window is on the screen while the pieces are copied, and shows how far the join is.
 void TfrmCombine::OnCombineStart(const std::string& basePath)
 {
+    // After a rebuild, the bar starts again for the join.
+    if (rebuilding_) pgbCombine.SetPosition(0);
+    rebuilding_ = false;
     base_ = basePath;
     lblCombine.SetText(CombiningLine(basePath));
     Application::ProcessMessages();
@@ -114,9 +124,33 @@ bool TfrmCombine::OnContinueJoin(const std::string& outputPath, std::int32_t joi
     return Application::Ask(ContinueJoinQuestion(FileNamePart(outputPath), joined, count, proven));
 }
 
+// Asked before the join starts: the window is shown behind the question, as behind the others.
 bool TfrmCombine::OnRebuildPieces(const std::string& basePath, std::int32_t missing, std::int32_t damaged)
 {
+    Application::ProcessMessages();
     return Application::Ask(RebuildPiecesQuestion(FileNamePart(basePath), missing, damaged, "\n\n"));
+}
+
+// The lost pieces are rebuilt before the join: the label names the first of them, and the bar
+// counts the bytes rebuilt.
+void TfrmCombine::OnRebuildStart(const std::vector<std::string>& pieces)
+{
+    rebuilding_ = true;
+    std::string text = RebuildingLine(pieces.front());
+    if (pieces.size() > 1) text += "\r\n" + MorePiecesLine(pieces.size() - 1);
+    lblCombine.SetText(text);
+    pgbCombine.SetMax(RebuildSteps);
+    pgbCombine.SetPosition(0);
+    Application::ProcessMessages();
+}
+
+bool TfrmCombine::OnRebuildProgress(std::uint64_t done, std::uint64_t total)
+{
+    const int steps = total > 0 ? static_cast<int>(done * RebuildSteps / total) : RebuildSteps;
+    pgbCombine.SetPosition(steps);
+    Application::ShowProgress(steps * 100 / RebuildSteps);
+    Application::ProcessMessages();
+    return !stopRequested_;
 }
 
 void TfrmCombine::OnPieceCount(std::int32_t count, std::int64_t)

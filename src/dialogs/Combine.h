@@ -50,6 +50,8 @@ private:
     bool OnReplaceExisting(const std::string& basePath) override;
     bool OnContinueJoin(const std::string& outputPath, std::int32_t joined, std::int32_t count, bool proven) override;
     bool OnRebuildPieces(const std::string& basePath, std::int32_t missing, std::int32_t damaged) override;
+    void OnRebuildStart(const std::vector<std::string>& pieces) override;
+    bool OnRebuildProgress(std::uint64_t done, std::uint64_t total) override;
     void OnPieceCount(std::int32_t count, std::int64_t bytes) override;
     void OnPieceStarted(std::int32_t position) override;
     bool OnPieceProgress(std::int64_t copied, std::int64_t length) override;
@@ -57,6 +59,8 @@ private:
     void OnCombineDone() override;
 
     bool stopRequested_ = false;
+    // Lost pieces are being rebuilt, before the join.
+    bool rebuilding_ = false;
     std::int32_t count_ = 0;
     int stepsPerPiece_ = 0;  // of the bar, for a piece being joined
     std::int32_t position_ = 0;

@@ -1,13 +1,16 @@
 // The verify dialog: holds each piece of a set against its check file as soon as it is shown,
-// with its progress by the piece being read, and ends with what it found; nothing is changed.
-// The close box, Alt+F4 or Esc stop it; once it has ended, Esc closes it as OK does.
+// with its progress by the piece being read, and ends with what it found. Where pieces are
+// missing or damaged and recovery files lie beside them, it ends by offering to rebuild them; only
+// that changes any file. The close box, Alt+F4 or Esc stop it; once it has ended, Esc closes it
+// as OK does.
 #pragma once
 
-#include "jobs/VerifySet.h"
+#include "jobs/RepairSet.h"
 #include "toolkit/Controls.h"
 
 // The layout: a row a control, in tab order (the table is in Verify.cpp). The label is seven
-// rows of text high: the summary, which may break into two rows, and the pieces not OK.
+// rows of text high: the summary, which may break into two rows, and the pieces not OK (or
+// rebuilt, with a line for their damaged copies).
 namespace VerifyRows {
 using ControlFlag::CancelButton, ControlFlag::DefaultButton, ControlFlag::PathEllipsis, ControlFlag::TabStop;
 // clang-format off
@@ -18,12 +21,13 @@ inline constexpr ControlLayout cmdAbout {"cmdAbout", ControlKind::Button, InWind
 // clang-format on
 }  // namespace VerifyRows
 
+#include <memory>
 #include <utility>
 #include <vector>
 
 extern const FormLayout VerifyLayout;
 
-class TfrmVerify : public Form, public VerifyReceiver {
+class TfrmVerify : public Form, public VerifyReceiver, private RepairReceiver {
 public:
     TfrmVerify();
 
@@ -40,13 +44,19 @@ private:
     void FormShow();
     void cmdOKClick();
     void cmdAboutClick();
-    SetVerdict VerifyShowingProgress();
+    std::unique_ptr<SetRepair> VerifyShowingProgress();
     void ShowVerdict(const SetVerdict& verdict);
-    void EndWith(const std::string& line);
+    // Where the set's recovery files can rebuild its lost pieces, asks whether to, and rebuilds
+    // them on a yes; where they cannot, raises the failure that says what more they need.
+    void OfferRepair(SetRepair& repair);
+    std::vector<RebuiltPiece> RepairShowingProgress(SetRepair& repair, bool& stopped);
+    void ShowRepaired(const SetVerdict& verdict, const std::vector<RebuiltPiece>& rebuilt);
+    void EndWith(const std::string& text);
 
     void OnVerifyStart(const std::string& basePath, std::int32_t count, std::int64_t bytes) override;
     bool OnVerifyProgress(const std::string& piece, std::int64_t done) override;
     void OnPieceVerdict(const std::string& piece, PieceVerdict verdict, const std::string& reason) override;
+    bool OnRepairProgress(std::uint64_t done, std::uint64_t total) override;
 
     bool stopRequested_ = false;
     std::int64_t bytes_ = 0;

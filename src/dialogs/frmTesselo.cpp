@@ -1,7 +1,9 @@
 #include "frmTesselo.h"
 
+#include "failures/Failures.h"
 #include "failures/Notices.h"
 #include "files/FileNameHandler.h"
+#include "jobs/RecoveryWord.h"
 #include "names/SizeWord.h"
 #include "settings/SettingsStore.h"
 #include "toolkit/Application.h"
@@ -10,21 +12,44 @@ namespace {
 
 using namespace SplitSizeRows;
 
-constexpr const ControlLayout* Controls[] = {&txtMaxSize, &Label1, &cmdOK, &cmdCancel, &lblStatus};
+constexpr const ControlLayout* Controls[] = {&txtMaxSize, &Label1,    &txtRecoveryPieces, &lblRecoveryPieces,
+                                             &cmdOK,      &cmdCancel, &lblStatus};
 
-// A remembered text longer than this cannot be a size anyone typed: it is not shown.
-constexpr std::size_t MaxShownSizeText = 255;
+// A remembered text longer than this cannot be anything anyone typed: it is not shown.
+constexpr std::size_t MaxShownText = 255;
+
+// The recovery files the field asks for: none where it is empty or 0, as for a user who never
+// asked for any; else what -r would take.
+RecoveryRequest RecoveryAsked(const std::string& text)
+{
+    if (text.empty() || text == "0") return {};
+    return ReadRecoveryWord(text);
+}
 
 }  // namespace
 
-const FormLayout SplitSizeLayout = MakeFormLayout("Tesselo", FormBorder::Dialog, 263, 74, Controls);
+const FormLayout SplitSizeLayout = MakeFormLayout("Tesselo", FormBorder::Dialog, 263, 106, Controls);
 
 TfrmSplitSize::TfrmSplitSize() : Form(SplitSizeLayout) {}
 
+// Each remembered value fills its field on its own: one that cannot be read leaves its field
+// empty. Where both fail (they are kept together) only the first failure is shown.
 void TfrmSplitSize::FormCreate()
 {
-    const std::string size = LoadMaxSize();
-    if (size.size() <= MaxShownSizeText) txtMaxSize.SetText(size);
+    bool failureShown = false;
+    const auto fill = [&](TEdit& field, std::string (*load)()) {
+        CatchFailure(
+            [&] {
+                const std::string text = load();
+                if (text.size() <= MaxShownText) field.SetText(text);
+            },
+            [&](const Exception& failure) {
+                if (!failureShown) Application::ShowFailure(failure);
+                failureShown = true;
+            });
+    };
+    fill(txtMaxSize, LoadMaxSize);
+    fill(txtRecoveryPieces, LoadRecoveryPieces);
 }
 
 // Several files split at once each have a dialog: the caption tells which is which.
@@ -44,14 +69,17 @@ std::string TfrmSplitSize::Caption(int percent) const
 void TfrmSplitSize::cmdOKClick()
 {
     if (FileName.empty()) return;
-    // Stopped, or an earlier set kept: no piece of this run is left, and the size is not
-    // remembered.
-    if (!SplitShowingProgress()) return;
+    // Both fields are read before anything is written: either may be refused.
+    const std::string sizeText = PieceSizeText(txtMaxSize.Text());
+    const RecoveryRequest recovery = RecoveryAsked(txtRecoveryPieces.Text());
+    // Stopped, or an earlier set kept: no piece of this run is left, and nothing is remembered.
+    if (!SplitShowingProgress(sizeText, recovery)) return;
     SaveMaxSize(txtMaxSize.Text());
+    SaveRecoveryPieces(txtRecoveryPieces.Text());
     Application::CloseDialog(*this);
 }
 
-bool TfrmSplitSize::SplitShowingProgress()
+bool TfrmSplitSize::SplitShowingProgress(const std::string& sizeText, const RecoveryRequest& recovery)
 {
     stopRequested_ = false;
     percentShown_ = -1;
@@ -69,7 +97,7 @@ bool TfrmSplitSize::SplitShowingProgress()
             form.Window().Alert();
         }
     } shown{*this};
-    return SplitFile(FileName, PieceSizeText(txtMaxSize.Text()), *this);
+    return SplitFile(FileName, sizeText, *this, recovery);
 }
 
 void TfrmSplitSize::cmdCancelClick()

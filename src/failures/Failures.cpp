@@ -73,6 +73,13 @@ EConvertError TooManyPiecesForRecovery(const std::string& text, std::int64_t pie
                          FailureKind::TooManyPiecesForRecovery);
 }
 
+EConvertError NotARecoveryCount(const std::string& text, std::int64_t most)
+{
+    return EConvertError("'" + Quoted(text) + "' is not a number of recovery pieces: enter 1 to " +
+                             std::to_string(most) + ", or a percentage such as 10%",
+                         FailureKind::NotARecoveryCount);
+}
+
 ERegistryException InvalidDataType(const std::string& valueName)
 {
     return ERegistryException("Invalid data type for '" + valueName + "'", FailureKind::InvalidDataType);

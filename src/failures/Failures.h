@@ -52,6 +52,7 @@ enum class FailureKind {
     RecoveryFileRefused,
     NoRecoverySet,
     RecoveryTooSmall,
+    NotARecoveryCount,
 };
 
 class Exception : public std::exception {
@@ -117,6 +118,8 @@ EConvertError PieceSizeOutOfRange(const std::string& text, int minK, int maxK);
 EConvertError TooManyPieces(const std::string& text, std::int64_t minK);
 // A piece size that would cut the source into more pieces than recovery files can cover.
 EConvertError TooManyPiecesForRecovery(const std::string& text, std::int64_t pieces, std::int64_t minK);
+// Recovery asked for as neither a number of pieces from 1 to most nor a percentage of them.
+EConvertError NotARecoveryCount(const std::string& text, std::int64_t most);
 
 ERegistryException InvalidDataType(const std::string& valueName);
 ERegistryException FailedToGetData(const std::string& valueName);

@@ -85,8 +85,10 @@ std::string RebuiltLine(const std::string& piece, const std::string& damagedKept
     return line + " (the damaged copy is kept as " + damagedKeptAs + ")";
 }
 
-std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
-                                  const std::string& between)
+namespace {
+
+// "2 pieces of report.doc are missing and 1 is damaged; the recovery files can rebuild them."
+std::string RebuildableSentence(const std::string& baseName, std::int32_t missing, std::int32_t damaged)
 {
     const auto pieces = [](std::int32_t count) { return std::to_string(count) + (count == 1 ? " piece" : " pieces"); };
     const auto is = [](std::int32_t count) { return count == 1 ? " is " : " are "; };
@@ -96,8 +98,33 @@ std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t miss
                is(damaged) + "damaged";
     else if (missing > 0) lost = pieces(missing) + " of " + baseName + is(missing) + "missing";
     else lost = pieces(damaged) + " of " + baseName + is(damaged) + "damaged";
+    return lost + "; the recovery files can rebuild " + (missing + damaged == 1 ? "it." : "them.");
+}
+
+}  // namespace
+
+std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
+                                  const std::string& between)
+{
     const char* them = missing + damaged == 1 ? "it" : "them";
-    return lost + "; the recovery files can rebuild " + them + "." + between + "Rebuild " + them + " and join?";
+    return RebuildableSentence(baseName, missing, damaged) + between + "Rebuild " + them + " and join?";
+}
+
+std::string RepairPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
+                                 const std::string& between)
+{
+    const char* them = missing + damaged == 1 ? "it" : "them";
+    return RebuildableSentence(baseName, missing, damaged) + between + "Rebuild " + them + " now?";
+}
+
+std::string RebuildingLine(const std::string& piecePath)
+{
+    return "Rebuilding : " + piecePath;
+}
+
+std::string DamagedCopiesKeptLine(std::size_t count)
+{
+    return count == 1 ? "1 damaged copy kept as .damaged" : std::to_string(count) + " damaged copies kept as .damaged";
 }
 
 std::string VerifyingLine(const std::string& piecePath)

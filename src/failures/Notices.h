@@ -70,6 +70,15 @@ std::string RebuiltLine(const std::string& piece, const std::string& damagedKept
 // between, "Rebuild them and join?"
 std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
                                   const std::string& between);
+// The same for a repair alone: "...; the recovery files can rebuild them.", between, "Rebuild
+// them now?"
+std::string RepairPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
+                                 const std::string& between);
+// The dialogs' label while lost pieces are rebuilt: "Rebuilding : /home/ann/report.doc.003.split",
+// the first of them, with MorePiecesLine below it for the others.
+std::string RebuildingLine(const std::string& piecePath);
+// Below the pieces a repair rebuilt: "1 damaged copy kept as .damaged", "2 damaged copies ...".
+std::string DamagedCopiesKeptLine(std::size_t count);
 // The verify dialog's label while it reads a piece: "Verifying : /home/ann/report.doc.002.split".
 std::string VerifyingLine(const std::string& piecePath);
 // A piece and its verdict, as verify prints it: "report.doc.002.split: DAMAGED".

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the combine tells about its progress, in this order: OnCombineStart once, OnPieceCount
 // once, OnPieceStarted for each piece, OnCombineDone once at the end of a combine that joined
@@ -10,7 +11,8 @@
 // OnContinueJoin instead when that file is the start of this set's own stopped join; a join
 // that goes on counts its pieces from the first one still to join (OnPieceStarted).
 // OnRebuildPieces comes first, before OnCombineStart, where the set has recovery files and pieces are
-// missing or damaged that they can rebuild; OnRebuildProgress as they are rebuilt.
+// missing or damaged that they can rebuild; after a yes, OnRebuildStart, then OnRebuildProgress as
+// they are rebuilt.
 // OnPieceKept comes right after a piece has been joined, when that piece could not be deleted.
 // A notification not taken is let pass.
 class CombineReceiver {
@@ -47,6 +49,8 @@ public:
         (void)damaged;
         return false;
     }
+    // The pieces about to be rebuilt, in the order of their ordinals.
+    virtual void OnRebuildStart(const std::vector<std::string>& pieces) { (void)pieces; }
     // The bytes of the pieces rebuilt so far of all. Answering false stops the rebuild, with
     // every file as it was.
     virtual bool OnRebuildProgress(std::uint64_t done, std::uint64_t total)

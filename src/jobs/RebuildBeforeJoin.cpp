@@ -48,6 +48,9 @@ std::optional<CombineResult> RebuildBeforeJoin(const std::string& piecePath, Com
     // Before the question: the recovery files may not be able to.
     repair.CheckRebuildable();
     if (!receiver.OnRebuildPieces(basePath, missing, damaged)) return CombineResult::Declined;
+    std::vector<std::string> pieces;
+    for (const std::int32_t ordinal : repair.Lost()) pieces.push_back(MakePieceName(basePath, ordinal));
+    receiver.OnRebuildStart(pieces);
     RebuildProgress progress(receiver);
     bool stopped = false;
     for (const RebuiltPiece& piece : repair.Rebuild(progress, stopped))

@@ -1,5 +1,6 @@
-// The remembered maximum piece size: one text value, "MaxSize", kept from run to run
-// exactly as the user typed it.
+// What the split dialog remembers from run to run, each value a text kept exactly as the user
+// typed it: the maximum piece size, "MaxSize", and beside it the recovery pieces asked for,
+// "RecoveryPieces".
 #pragma once
 
 #include <string>
@@ -7,5 +8,7 @@
 // The stored text, or the empty text when nothing usable is stored. Raises
 // ERegistryException when a value is stored but is no text or cannot be read.
 std::string LoadMaxSize();
+std::string LoadRecoveryPieces();
 // Stores the text; raises ERegistryException when it cannot be stored.
 void SaveMaxSize(const std::string& text);
+void SaveRecoveryPieces(const std::string& text);

@@ -9,35 +9,53 @@
 
 namespace {
 
-constexpr const char* ValueName = "MaxSize";
-
 // The failure with the file it concerns: "Failed to set data for 'MaxSize' in “/home/…”".
 ERegistryException InFile(const ERegistryException& failure, const QSettings& settings)
 {
     return ERegistryException(failure.Message() + " in “" + settings.fileName().toStdString() + "”", failure.Kind());
 }
 
-}  // namespace
-
-std::string LoadMaxSize()
+std::string LoadText(const char* valueName)
 {
     // Each file read on its own, so that a failure names the one at fault.
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
         QSettings settings(QSettings(QSettings::IniFormat, scope, "Oxwald", "Tesselo").fileName(),
                            QSettings::IniFormat);
-        if (settings.status() != QSettings::NoError) throw InFile(FailedToGetData(ValueName), settings);
-        const QVariant value = settings.value(ValueName);
+        if (settings.status() != QSettings::NoError) throw InFile(FailedToGetData(valueName), settings);
+        const QVariant value = settings.value(valueName);
         if (!value.isValid()) continue;
-        if (value.typeId() != QMetaType::QString) throw InFile(InvalidDataType(ValueName), settings);
+        if (value.typeId() != QMetaType::QString) throw InFile(InvalidDataType(valueName), settings);
         return value.toString().toStdString();
     }
     return {};
 }
 
-void SaveMaxSize(const std::string& text)
+void SaveText(const char* valueName, const std::string& text)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Oxwald", "Tesselo");
-    settings.setValue(ValueName, QString::fromStdString(text));
+    settings.setValue(valueName, QString::fromStdString(text));
     settings.sync();
-    if (settings.status() != QSettings::NoError) throw InFile(FailedToSetData(ValueName), settings);
+    if (settings.status() != QSettings::NoError) throw InFile(FailedToSetData(valueName), settings);
+}
+
+}  // namespace
+
+std::string LoadMaxSize()
+{
+    return LoadText("MaxSize");
+}
+
+std::string LoadRecoveryPieces()
+{
+    return LoadText("RecoveryPieces");
+}
+
+void SaveMaxSize(const std::string& text)
+{
+    SaveText("MaxSize", text);
+}
+
+void SaveRecoveryPieces(const std::string& text)
+{
+    SaveText("RecoveryPieces", text);
 }

@@ -1,4 +1,5 @@
-// The settings in the registry: HKEY_LOCAL_MACHINE\Software\Oxwald\Tesselo, value "MaxSize".
+// The settings in the registry: HKEY_LOCAL_MACHINE\Software\Oxwald\Tesselo, values "MaxSize" and
+// "RecoveryPieces".
 #include "SettingsStore.h"
 
 #include "failures/Failures.h"
@@ -9,7 +10,6 @@
 namespace {
 
 constexpr const char* KeyPath = "Software\\Oxwald\\Tesselo";
-constexpr const char* ValueName = "MaxSize";
 
 // The settings key, opened with creation allowed for one read or write. When it cannot be
 // opened, every value access through it fails.
@@ -34,32 +34,52 @@ private:
     HKEY key_ = nullptr;
 };
 
-}  // namespace
-
-std::string LoadMaxSize()
+std::string LoadText(const char* valueName)
 {
     SettingsKey key;
     DWORD size = 0;
-    if (!key.Handle() || RegQueryValueExA(key.Handle(), ValueName, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
+    if (!key.Handle() || RegQueryValueExA(key.Handle(), valueName, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS ||
         size == 0)
         return {};
 
     std::vector<char> data(size);
     DWORD type = 0;
-    if (RegQueryValueExA(key.Handle(), ValueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
+    if (RegQueryValueExA(key.Handle(), valueName, nullptr, &type, reinterpret_cast<BYTE*>(data.data()), &size) !=
         ERROR_SUCCESS)
-        throw FailedToGetData(ValueName);
-    if (type != REG_SZ && type != REG_EXPAND_SZ) throw InvalidDataType(ValueName);
+        throw FailedToGetData(valueName);
+    if (type != REG_SZ && type != REG_EXPAND_SZ) throw InvalidDataType(valueName);
 
     data.resize(size);
     std::string text(data.begin(), data.end());
     return text.substr(0, text.find('\0'));
 }
 
-void SaveMaxSize(const std::string& text)
+void SaveText(const char* valueName, const std::string& text)
 {
     SettingsKey key;
-    if (!key.Handle() || RegSetValueExA(key.Handle(), ValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+    if (!key.Handle() || RegSetValueExA(key.Handle(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                         static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS)
-        throw FailedToSetData(ValueName);
+        throw FailedToSetData(valueName);
+}
+
+}  // namespace
+
+std::string LoadMaxSize()
+{
+    return LoadText("MaxSize");
+}
+
+std::string LoadRecoveryPieces()
+{
+    return LoadText("RecoveryPieces");
+}
+
+void SaveMaxSize(const std::string& text)
+{
+    SaveText("MaxSize", text);
+}
+
+void SaveRecoveryPieces(const std::string& text)
+{
+    SaveText("RecoveryPieces", text);
 }

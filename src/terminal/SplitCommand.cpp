@@ -8,11 +8,9 @@
 #include "StopSignal.h"
 #include "failures/Notices.h"
 #include "files/FileNameHandler.h"
-#include "jobs/SplitFile.h"
-#include "names/Digits.h"
+#include "jobs/RecoveryWord.h"
 #include "names/SizeText.h"
 #include "names/SizeWord.h"
-#include "recovery/SliceConstants.h"
 #include "settings/SettingsStore.h"
 
 namespace {
@@ -46,18 +44,6 @@ private:
     bool kept_ = false;
 };
 
-// "-r 2" or "-r 10%": a whole number of pieces, or a percentage of them up to 100.
-std::optional<RecoveryRequest> RecoveryWord(const std::string& word)
-{
-    RecoveryRequest request;
-    request.percent = !word.empty() && word.back() == '%';
-    const std::string digits = request.percent ? word.substr(0, word.size() - 1) : word;
-    const std::int64_t number = DecimalNumber(digits, 9);
-    if (number < 1 || number > (request.percent ? 100 : std::int64_t{MostInputSlices})) return std::nullopt;
-    request.pieces = static_cast<std::uint32_t>(number);
-    return request;
-}
-
 }  // namespace
 
 int RunSplit(const CommandOptions& options)
@@ -82,11 +68,11 @@ int RunSplit(const CommandOptions& options)
     }
     RecoveryRequest recovery;
     if (options.recovery) {
-        const std::optional<RecoveryRequest> asked = RecoveryWord(*options.recovery);
-        if (!asked)
-            return UsageError("'" + *options.recovery +
-                              "' is not a number of pieces for -r: enter 1 to 32768, or a percentage such as 10%");
-        recovery = *asked;
+        try {
+            recovery = ReadRecoveryWord(*options.recovery);
+        } catch (const Exception& failure) {
+            return UsageError(failure.Message());
+        }
     }
     TerminalSplit split(options);
     const bool finished = SplitFile(options.file, sizeText, split, recovery);

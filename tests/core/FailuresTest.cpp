@@ -126,6 +126,8 @@ TEST(Failures, EachFactoryItsKindAndText)
         {TooManyPiecesForRecovery("1", 40000, 2), FailureKind::TooManyPiecesForRecovery,
          "'1' would cut this file into 40000 pieces, and recovery files cover at most 32768: enter at least 2 K, "
          "or split without recovery files"},
+        {NotARecoveryCount("101%", 32768), FailureKind::NotARecoveryCount,
+         "'101%' is not a number of recovery pieces: enter 1 to 32768, or a percentage such as 10%"},
         {RecoveryFileRefused("data.split.par2", "its main packet does not add up"), FailureKind::RecoveryFileRefused,
          "data.split.par2 cannot be used to rebuild pieces: its main packet does not add up"},
         {NoRecoverySet("data"), FailureKind::NoRecoverySet,

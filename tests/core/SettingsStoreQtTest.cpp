@@ -102,3 +102,21 @@ TEST_F(SettingsStoreQt, UnwritableFileFailsToSet)
               FailedToSetData("MaxSize").Message() + " in “" + settings + "/Oxwald/Tesselo.ini”");
     EXPECT_EQ(ReadWholeFile(settings + "/Oxwald/Tesselo.ini"), "[General]\nMaxSize=10\n");
 }
+
+// The recovery pieces are a value of their own beside the size, "RecoveryPieces", kept as typed;
+// a failure names the value at fault, and the other is read all the same.
+TEST_F(SettingsStoreQt, RecoveryPiecesBesideTheSize)
+{
+    EXPECT_EQ(LoadRecoveryPieces(), "");
+    SaveMaxSize("1440");
+    for (const std::string text : {"2", "10%", " 3", "1,5", ""}) {
+        SaveRecoveryPieces(text);
+        EXPECT_EQ(LoadRecoveryPieces(), text);
+        EXPECT_EQ(LoadMaxSize(), "1440");
+    }
+    const std::string file = user / "Oxwald/Tesselo.ini";
+    WriteWholeFile(file, "[General]\nMaxSize=1440\nRecoveryPieces=1, 2\n");
+    EXPECT_EQ(MessageOf([] { LoadRecoveryPieces(); }),
+              InvalidDataType("RecoveryPieces").Message() + " in “" + file + "”");
+    EXPECT_EQ(LoadMaxSize(), "1440");
+}

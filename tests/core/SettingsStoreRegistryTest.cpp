@@ -16,12 +16,12 @@ protected:
     void SetUp() override { RegDeleteKeyA(HKEY_LOCAL_MACHINE, KeyPath); }
     void TearDown() override { RegDeleteKeyA(HKEY_LOCAL_MACHINE, KeyPath); }
 
-    static void Plant(DWORD type, const void* data, DWORD size)
+    static void Plant(DWORD type, const void* data, DWORD size, const char* valueName = "MaxSize")
     {
         HKEY key = nullptr;
         ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, KeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
                   ERROR_SUCCESS);
-        ASSERT_EQ(RegSetValueExA(key, "MaxSize", 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
+        ASSERT_EQ(RegSetValueExA(key, valueName, 0, type, static_cast<const BYTE*>(data), size), ERROR_SUCCESS);
         RegCloseKey(key);
     }
 
@@ -95,4 +95,23 @@ TEST_F(SettingsStoreRegistry, NoTextIsInvalidDataType)
 
     SaveMaxSize("77");
     EXPECT_EQ(LoadMaxSize(), "77");
+}
+
+// The recovery pieces are a value of their own beside the size, "RecoveryPieces", kept as typed;
+// a failure names the value at fault, and the other is read all the same.
+TEST_F(SettingsStoreRegistry, RecoveryPiecesBesideTheSize)
+{
+    EXPECT_EQ(LoadRecoveryPieces(), "");
+    SaveMaxSize("1440");
+    for (const std::string text : {"2", "10%", " 3", ""}) {
+        SaveRecoveryPieces(text);
+        EXPECT_EQ(LoadRecoveryPieces(), text);
+        EXPECT_EQ(LoadMaxSize(), "1440");
+    }
+    const DWORD number = 2;
+    Plant(REG_DWORD, &number, sizeof number, "RecoveryPieces");
+    ExpectFailure(InvalidDataType("RecoveryPieces"), [] { LoadRecoveryPieces(); });
+    EXPECT_EQ(LoadMaxSize(), "1440");
+    SaveRecoveryPieces("5%");
+    EXPECT_EQ(LoadRecoveryPieces(), "5%");
 }

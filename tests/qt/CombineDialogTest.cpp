@@ -1,9 +1,11 @@
 // The combine dialog of a "/Combine" run: the join as the window is shown, its live progress,
 // a set it refuses, the question before it replaces a file, a failure midway, the About windows
 // it opens.
+#include "RecoverableSet.h"
 #include "TesseloRun.h"
 #include "TestFiles.h"
 #include "failures/Failures.h"
+#include "failures/Notices.h"
 #include "jobs/SplitFile.h"
 #include "names/PieceSet.h"
 
@@ -19,6 +21,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -571,6 +574,144 @@ TEST(CombineDialog, UndeletablePieceIsTold)
 }
 
 // Without a path the program ends at once.
+// Where recovery files can rebuild the lost pieces, the combine asks first, with No the default.
+// Yes: while they are rebuilt, the label names them and the bar counts the bytes rebuilt; then the
+// set is joined, and whole: the pieces, their check file, the recovery files and the damaged copy
+// go. No, clicked or taken with Enter: the run ends with every file as it was.
+TEST(CombineDialog, RebuildsLostPiecesFirst)
+{
+    const struct {
+        const char* how;
+        BoxWatcher answer;  // none: Enter
+        bool rebuilt;
+    } cases[] = {
+        {"a click on Yes",
+         [](QMessageBox& box) {
+             SaveScreenshot(&box, "rebuild-question");
+             ClickWithMouse(box.button(QMessageBox::Yes));
+         },
+         true},
+        {"a click on No", [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::No)); }, false},
+        {"Enter", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const TwoPiecesLost set;
+        ASSERT_TRUE(set.split);
+        const std::map<std::string, std::string> before = FolderSnapshot(set.files.Path());
+        std::vector<CombineState> painted;
+        const SlowBar slowBar([&](QWidget* dialog) { painted.push_back(StateOf(dialog)); });
+
+        std::vector<Step> steps;
+        if (c.rebuilt)
+            steps.push_back([&] {
+                QDialog* dialog = TheDialog("Combine");
+                ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + set.base + "\nDone."), 3, 3, true);
+                PressKey(dialog, Qt::Key_Return);
+            });
+        const RunResult run = RunTesselo({"/Combine", set.base + ".001.split"}, steps, c.answer);
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stepsTaken, steps.size());
+        EXPECT_TRUE(run.endedByItself);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        const BoxSeen& box = run.boxes[0];
+        EXPECT_EQ(box.text, QString::fromStdString(RebuildPiecesQuestion("data", 1, 1, "\n\n")));
+        EXPECT_EQ(box.text, "1 piece of data is missing and 1 is damaged; the recovery files can rebuild them.\n\n"
+                            "Rebuild them and join?");
+        EXPECT_EQ(box.icon, QMessageBox::Question);
+        EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
+        EXPECT_EQ(box.defaultButton, QMessageBox::No);
+        if (!c.rebuilt) {
+            EXPECT_EQ(ChangedFiles(before, FolderSnapshot(set.files.Path())), "");
+            continue;
+        }
+        EXPECT_EQ(FileNames(set.files.Path()), std::vector<std::string>{"data"});
+        EXPECT_EQ(ReadWholeFile(set.base), set.bytes);
+        // The rebuild, then the join, each on the bar.
+        const auto labelled = [&](const char* start) {
+            return std::find_if(painted.begin(), painted.end(),
+                                [&](const CombineState& state) { return state.label.startsWith(start); });
+        };
+        const auto firstRebuild = labelled("Rebuilding"), firstJoin = labelled("Combining");
+        ASSERT_LT(firstRebuild, firstJoin) << "the rebuild was not drawn before the join";
+        for (auto state = firstRebuild; state != firstJoin; ++state) {
+            EXPECT_EQ(state->label, QString::fromStdString("Rebuilding : " + set.base + ".002.split\nand 1 more"));
+            EXPECT_EQ(state->maximum, 1000);
+            EXPECT_FALSE(state->okEnabled || state->aboutEnabled);
+        }
+    }
+}
+
+// Stopped while the lost pieces are rebuilt, the label says that no piece was changed, and none
+// was: every file is as it was, and no rebuilt piece is left under another name.
+TEST(CombineDialog, StopWhileRebuildingChangesNothing)
+{
+    using Stop = void (*)(QWidget * dialog);
+    const struct {
+        const char* how;
+        Stop stop;
+    } cases[] = {
+        {"Esc", [](QWidget* d) { PressKey(d, Qt::Key_Escape); }},
+        {"the close box", [](QWidget* d) { CloseWithCloseBox(d); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const TwoPiecesLost set;
+        ASSERT_TRUE(set.split);
+        const std::map<std::string, std::string> before = FolderSnapshot(set.files.Path());
+        bool stopped = false;
+        // The person stops it as soon as the dialog shows the rebuild: once the program takes
+        // events again (a bar may be drawn at once as its value is set).
+        const SlowBar slowBar([&](QWidget* dialog) {
+            if (!stopped && StateOf(dialog).label.startsWith("Rebuilding")) {
+                stopped = true;
+                QTimer::singleShot(0, dialog, [dialog, stop = c.stop] { stop(dialog); });
+            }
+        });
+
+        const RunResult run = RunTesselo(
+            {"/Combine", set.base + ".001.split"}, {[&] {
+                QDialog* dialog = TheDialog("Combine");
+                const CombineState state = StateOf(dialog);
+                EXPECT_EQ(state.label, QString::fromStdString("Rebuilding : " + set.base +
+                                                              ".002.split\nand 1 more\nStopped: no piece was changed"));
+                EXPECT_TRUE(state.okEnabled && state.aboutEnabled);
+                EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
+                PressKey(dialog, Qt::Key_Return);
+            }},
+            [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::Yes)); });
+
+        EXPECT_TRUE(stopped);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stepsTaken, 1u);
+        EXPECT_TRUE(run.endedByItself);
+        EXPECT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(ChangedFiles(before, FolderSnapshot(set.files.Path())), "");
+    }
+}
+
+// More pieces lost than the recovery files can rebuild: the box says how many more recovery
+// slices are needed, nothing is asked, and every file is as it was.
+TEST(CombineDialog, TooFewRecoveryFilesChangeNothing)
+{
+    const TwoPiecesLost set;
+    ASSERT_TRUE(set.split);
+    std::remove((set.base + ".001.split").c_str());
+    const std::map<std::string, std::string> before = FolderSnapshot(set.files.Path());
+
+    const RunResult run = RunTesselo({"/Combine", set.base + ".003.split"}, {[&] {
+                                         QDialog* dialog = TheDialog("Combine");
+                                         ExpectState(StateOf(dialog), "Failed.", 100, 0, true);
+                                         PressKey(dialog, Qt::Key_Return);
+                                     }});
+    EXPECT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.boxes.size(), 1u);
+    EXPECT_EQ(run.boxes[0].text, BoxText(RecoveryTooSmall("data", 3, 1).Message()));
+    EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(ChangedFiles(before, FolderSnapshot(set.files.Path())), "");
+}
+
 TEST(CombineDialog, WithoutAPathEndsAtOnce)
 {
     const RunResult run = RunTesselo({"/Combine"}, {});

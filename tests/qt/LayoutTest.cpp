@@ -8,6 +8,7 @@
 #include "dialogs/Combine.h"
 #include "dialogs/Verify.h"
 #include "dialogs/frmTesselo.h"
+#include "failures/Notices.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -127,6 +128,39 @@ TEST(Layout, BuiltFromItsTable)
         ExpectBuiltFrom(*layout);
 }
 
+// No control lies over another, and each lies inside its window, with the labels as wide as their
+// texts in the font Qt draws them with; the split dialog's status line holds its widest text.
+// Run at 96 dots per inch, and on its own at 144.
+TEST(Layout, NoControlLiesOverAnother)
+{
+    const auto split = Created<TfrmSplitSize>();
+    const auto combine = Created<TfrmCombine>();
+    const auto verify = Created<TfrmVerify>();
+    const auto about = Created<TfrmAbout>();
+    for (const FormLayout* layout : {&SplitSizeLayout, &CombineLayout, &VerifyLayout, &AboutLayout}) {
+        SCOPED_TRACE(layout->caption);
+        QDialog* window = WindowWithCaption(layout->caption);
+        ASSERT_TRUE(window);
+        for (std::size_t index = 0; index < layout->controlCount; ++index) {
+            const ControlLayout& control = layout->Control(index);
+            if (control.parent != InWindow) continue;
+            auto* widget = ControlOf<QWidget>(window, control.name);
+            ASSERT_TRUE(widget);
+            EXPECT_TRUE(window->rect().contains(widget->geometry())) << control.name << " lies outside the window";
+            for (std::size_t other = index + 1; other < layout->controlCount; ++other) {
+                const ControlLayout& otherControl = layout->Control(other);
+                if (otherControl.parent != InWindow) continue;
+                EXPECT_FALSE(widget->geometry().intersects(ControlOf<QWidget>(window, otherControl.name)->geometry()))
+                    << control.name << " lies over " << otherControl.name;
+            }
+        }
+    }
+    split->lblStatus.SetText(SplittingLine(100));
+    auto* status = ControlOf<QLabel>(WindowWithCaption("Tesselo"), "lblStatus");
+    ASSERT_TRUE(status);
+    EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), status->width());
+}
+
 // A dialog makes each of its controls from a row of its own table, of the control's kind: a
 // row its table lacks, or one of another kind, fails as the dialog is made, and says which,
 // rather than working whatever control has its place.
@@ -183,18 +217,24 @@ TEST(Layout, TabFollowsTheTable)
     }
 }
 
-// The edit field selects its whole text when it gets the focus other than by a click.
+// An edit field selects its whole text when it gets the focus other than by a click.
 TEST(Layout, EditSelectsAllOnFocus)
 {
     const auto split = Created<TfrmSplitSize>();
     split->txtMaxSize.SetText("512");
+    split->txtRecoveryPieces.SetText("10%");
     split->Window().ShowCentred(true);
     QDialog* window = WindowWithCaption("Tesselo");
     ASSERT_TRUE(window && QTest::qWaitForWindowActive(window));
     auto* edit = ControlOf<QLineEdit>(window, "txtMaxSize");
-    ASSERT_TRUE(edit);
+    auto* recovery = ControlOf<QLineEdit>(window, "txtRecoveryPieces");
+    ASSERT_TRUE(edit && recovery);
     EXPECT_EQ(edit->selectedText(), "512") << "when the window is shown";
+    PressKey(window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), recovery);
+    EXPECT_EQ(recovery->selectedText(), "10%") << "after Tab";
     for (int press = 0; press < 3; ++press) PressKey(window, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
     EXPECT_EQ(edit->selectedText(), "512") << "after going round with Tab";
     PressKey(window, Qt::Key_Tab);
     QTest::mouseClick(edit, Qt::LeftButton, Qt::NoModifier, QPoint(2, edit->height() / 2));

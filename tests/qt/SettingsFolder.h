@@ -16,9 +16,14 @@ public:
         QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, QString::fromStdString(folder_ / "system"));
     }
 
-    // The per-user file, where the program saves the size.
+    // The per-user file, where the program saves what it remembers.
     std::string File() const { return folder_ / "user/Oxwald/Tesselo.ini"; }
     void Remember(const std::string& size) const { WriteWholeFile(File(), "[General]\nMaxSize=" + size + "\n"); }
+    // The size and the recovery pieces.
+    void Remember(const std::string& size, const std::string& recovery) const
+    {
+        WriteWholeFile(File(), "[General]\nMaxSize=" + size + "\nRecoveryPieces=" + recovery + "\n");
+    }
     // The file's bytes, or "none" when there is no file.
     std::string Contents() const { return FileExists(File()) ? ReadWholeFile(File()) : "none"; }
 

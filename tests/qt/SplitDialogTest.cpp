@@ -1,9 +1,11 @@
 // The split-size dialog of a "/Split" run: the remembered size, typing, OK, Cancel, failures.
+#include "ChildProcess.h"
 #include "SettingsFolder.h"
 #include "TesseloRun.h"
 #include "TestFiles.h"
 
 #include "failures/Failures.h"
+#include "jobs/SplitFile.h"
 #include "names/SizeText.h"
 #include "settings/SettingsStore.h"
 
@@ -58,9 +60,11 @@ TEST_F(SplitDialog, SplitsAndRemembersTheSize)
          "2"},
         {"",
          "  $1000",
-         "Tab to OK, then Enter",
+         "Tab past the recovery field to OK, then Enter",
          [](QWidget* d) {
              PressKey(d, Qt::Key_Tab);
+             PressKey(d, Qt::Key_Tab);
+             EXPECT_EQ(QApplication::focusWidget(), ControlOf<QWidget>(d, "cmdOK"));
              PressKey(d, Qt::Key_Return);
          },
          {"report.doc.001.split"},
@@ -155,7 +159,10 @@ TEST_F(SplitDialog, FailureLeavesDialogAsItWas)
             {[&] {
                  dialog = TheDialog(caption);
                  TypeText(dialog, c.typed);
-                 if (std::string(c.focused) == "cmdOK") PressKey(dialog, Qt::Key_Tab);
+                 if (std::string(c.focused) == "cmdOK") {
+                     PressKey(dialog, Qt::Key_Tab);
+                     PressKey(dialog, Qt::Key_Tab);
+                 }
                  PressKey(dialog, Qt::Key_Return);
              },
              [&] {
@@ -189,24 +196,40 @@ TEST_F(SplitDialog, FailureLeavesDialogAsItWas)
     }
 }
 
-// The size field is named by its label for a screen reader, and Alt+M, the label's mnemonic,
-// brings the focus back to it from the buttons; the label reads as before.
-TEST_F(SplitDialog, SizeFieldNamedByItsLabel)
+// Each field is named by its label for a screen reader, and Alt with the label's mnemonic brings
+// the focus to it from the buttons; the labels read as before.
+TEST_F(SplitDialog, FieldsNamedByTheirLabels)
 {
     settings.Remember("1");
-    const RunResult run = RunTesselo({"/Split", source}, {[&] {
-                                         QDialog* dialog = TheDialog("Tesselo - report.doc");
-                                         auto* edit = ControlOf<QLineEdit>(dialog, "txtMaxSize");
-                                         auto* label = ControlOf<QLabel>(dialog, "Label1");
-                                         EXPECT_EQ(label->buddy(), edit);
-                                         EXPECT_EQ(edit->accessibleName(), "Max size (K):");
-                                         EXPECT_EQ(label->text(), "&Max size (K):");
-                                         PressKey(dialog, Qt::Key_Tab);
-                                         EXPECT_EQ(QApplication::focusWidget(), ControlOf<QWidget>(dialog, "cmdOK"));
-                                         QTest::keyClick(dialog->windowHandle(), Qt::Key_M, Qt::AltModifier);
-                                         EXPECT_EQ(QApplication::focusWidget(), edit);
-                                         PressKey(dialog, Qt::Key_Escape);
-                                     }});
+    const RunResult run = RunTesselo(
+        {"/Split", source}, {[&] {
+            QDialog* dialog = TheDialog("Tesselo - report.doc");
+            const struct {
+                const char* field;
+                const char* label;
+                const char* text;
+                Qt::Key mnemonic;
+            } fields[] = {
+                {"txtMaxSize", "Label1", "Max size (K):", Qt::Key_M},
+                {"txtRecoveryPieces", "lblRecoveryPieces", "Recovery pieces:", Qt::Key_R},
+            };
+            for (const auto& f : fields) {
+                SCOPED_TRACE(f.field);
+                auto* edit = ControlOf<QLineEdit>(dialog, f.field);
+                auto* label = ControlOf<QLabel>(dialog, f.label);
+                EXPECT_EQ(label->buddy(), edit);
+                EXPECT_EQ(edit->accessibleName(), f.text);
+                EXPECT_EQ(label->text(), QString("&") + f.text);
+                // Tab goes from field to field, then to OK.
+                for (int press = 0; press < 4 && QApplication::focusWidget() != ControlOf<QWidget>(dialog, "cmdOK");
+                     ++press)
+                    PressKey(dialog, Qt::Key_Tab);
+                ASSERT_EQ(QApplication::focusWidget(), ControlOf<QWidget>(dialog, "cmdOK"));
+                QTest::keyClick(dialog->windowHandle(), f.mnemonic, Qt::AltModifier);
+                EXPECT_EQ(QApplication::focusWidget(), edit);
+            }
+            PressKey(dialog, Qt::Key_Escape);
+        }});
     EXPECT_EQ(run.stepsTaken, 1u);
     EXPECT_TRUE(run.boxes.empty());
     EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
@@ -236,6 +259,155 @@ TEST_F(SplitDialog, ShowsRememberedSizeUpTo255)
         EXPECT_TRUE(run.boxes.empty());
         EXPECT_EQ(shown, QString::fromStdString(c.shown));
         EXPECT_EQ(settings.Contents(), before);
+    }
+}
+
+RecoveryRequest Recovery(std::uint32_t pieces, bool percent = false)
+{
+    RecoveryRequest request;
+    request.pieces = pieces;
+    request.percent = percent;
+    return request;
+}
+
+// The folder a split of report.doc with these bytes leaves, as the split job writes it with these
+// recovery files asked for: what the dialog is to leave, file for file and byte for byte.
+std::map<std::string, std::string> AsTheJobSplits(const std::string& bytes, const char* sizeK,
+                                                  const RecoveryRequest& recovery)
+{
+    const TempFolder folder;
+    WriteWholeFile(folder / "report.doc", bytes);
+    SplitReceiver toTheEnd;
+    EXPECT_TRUE(SplitFile(folder / "report.doc", sizeK, toTheEnd, recovery));
+    return FolderContents(folder.Path());
+}
+
+// par2 verify on the recovery files of report.doc in the folder: its exit code, 0 when every
+// piece is proven by them.
+int Par2Verify(const std::string& folder)
+{
+    ChildProcess par2("/bin/sh", {"-c", "cd '" + folder + "' && par2 verify report.doc.split.par2 > /dev/null 2>&1"});
+    return par2.Wait();
+}
+
+// The recovery pieces field, reached with Tab from the size field, takes what -r takes; empty or
+// 0 asks for none. The split writes the recovery files asked for beside its pieces, as the job
+// does, and par2 accepts them; what the field holds is remembered beside the size.
+TEST_F(SplitDialog, SplitsWithTheRecoveryAsked)
+{
+    const struct {
+        const char* how;
+        const char* remembered;  // nullptr: none stored
+        const char* typed;       // nullptr: the field left as it is; "": emptied
+        RecoveryRequest asked;
+        const char* saved;
+    } cases[] = {
+        {"never set", nullptr, nullptr, {}, ""},
+        {"a count typed", nullptr, "2", Recovery(2), "2"},
+        {"a remembered percentage", "40%", nullptr, Recovery(40, true), "40%"},
+        {"0 typed over a remembered count", "3", "0", {}, "0"},
+        {"a remembered count emptied", "3", "", {}, ""},
+        {"as many as the pieces", nullptr, "5", Recovery(5), "5"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const SettingsFolder caseSettings;
+        if (c.remembered) caseSettings.Remember("1", c.remembered);
+        else caseSettings.Remember("1");
+        const TempFolder caseFiles;
+        WriteWholeFile(caseFiles / "report.doc", bytes);
+
+        const RunResult run = RunTesselo({"/Split", caseFiles / "report.doc"}, {[&] {
+                                             QDialog* dialog = TheDialog("Tesselo - report.doc");
+                                             auto* field = ControlOf<QLineEdit>(dialog, "txtRecoveryPieces");
+                                             ASSERT_TRUE(field);
+                                             EXPECT_EQ(field->text(), c.remembered ? c.remembered : "");
+                                             PressKey(dialog, Qt::Key_Tab);
+                                             EXPECT_EQ(QApplication::focusWidget(), field);
+                                             EXPECT_EQ(field->selectedText(), field->text());
+                                             if (c.typed && !*c.typed) PressKey(dialog, Qt::Key_Backspace);
+                                             if (c.typed) TypeText(dialog, c.typed);
+                                             if (&c == &cases[1]) SaveScreenshot(dialog, "split-dialog-recovery");
+                                             PressKey(dialog, Qt::Key_Return);
+                                         }});
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_TRUE(run.endedByItself);
+        EXPECT_TRUE(run.boxes.empty());
+        EXPECT_EQ(FolderContents(caseFiles.Path()), AsTheJobSplits(bytes, "1", c.asked));
+        if (c.asked.pieces > 0) {
+            EXPECT_TRUE(FileExists(caseFiles / "report.doc.split.par2"));
+            EXPECT_EQ(Par2Verify(caseFiles.Path()), 0);
+        }
+        EXPECT_EQ(LoadMaxSize(), "1");
+        EXPECT_EQ(LoadRecoveryPieces(), c.saved);
+    }
+}
+
+// Recovery pieces that -r would refuse are refused with its message before anything is written:
+// the box is dismissed, the dialog is as it was with the focus back in the field, and nothing is
+// remembered.
+TEST_F(SplitDialog, RefusesRecoveryBeforeWriting)
+{
+    for (const std::string typed : {"x", "101%", "0%", "32769", "-1", " 2", "2 pieces"}) {
+        SCOPED_TRACE(typed);
+        settings.Remember("1", "2");
+        const std::string before = settings.Contents();
+        QDialog* dialog = nullptr;
+        const RunResult run = RunTesselo(
+            {"/Split", source},
+            {[&] {
+                 dialog = TheDialog("Tesselo - report.doc");
+                 PressKey(dialog, Qt::Key_Tab);
+                 TypeText(dialog, typed);
+                 PressKey(dialog, Qt::Key_Return);
+             },
+             [&] {
+                 EXPECT_EQ(QApplication::activeWindow(), dialog);
+                 EXPECT_EQ(QApplication::focusWidget(), ControlOf<QWidget>(dialog, "txtRecoveryPieces"));
+                 EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtRecoveryPieces")->text(), QString::fromStdString(typed));
+                 EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), "1");
+                 PressKey(dialog, Qt::Key_Escape);
+             }});
+
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.stepsTaken, 2u);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0].text, BoxText(NotARecoveryCount(typed, 32768).Message()));
+        EXPECT_EQ(run.boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
+        EXPECT_EQ(ReadWholeFile(source), bytes);
+        EXPECT_EQ(settings.Contents(), before);
+    }
+}
+
+// A remembered value that cannot be read leaves its own field empty and is shown; the other is
+// read all the same.
+TEST_F(SplitDialog, EachRememberedValueOnItsOwn)
+{
+    const struct {
+        const char* stored;
+        const char* size;
+        const char* recovery;
+        const char* failing;
+    } cases[] = {
+        {"MaxSize=7\nRecoveryPieces=1, 2\n", "7", "", "RecoveryPieces"},
+        {"MaxSize=1, 2\nRecoveryPieces=10%\n", "", "10%", "MaxSize"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteWholeFile(settings.File(), std::string("[General]\n") + c.stored);
+        const RunResult run = RunTesselo({"/Split", source}, {[&] {
+                                             QDialog* dialog = TheDialog("Tesselo - report.doc");
+                                             EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtMaxSize")->text(), c.size);
+                                             EXPECT_EQ(ControlOf<QLineEdit>(dialog, "txtRecoveryPieces")->text(),
+                                                       c.recovery);
+                                             PressKey(dialog, Qt::Key_Escape);
+                                         }});
+        EXPECT_EQ(run.exitCode, 0);
+        ASSERT_EQ(run.boxes.size(), 1u);
+        EXPECT_EQ(run.boxes[0].text, BoxText(InvalidDataType(c.failing).Message() + " in “" + settings.File() + "”"));
+        EXPECT_EQ(FileNames(files.Path()), std::vector<std::string>{"report.doc"});
     }
 }
 
@@ -293,8 +465,8 @@ TEST_F(SplitDialog, EscCancelAndCloseBoxEnd)
         {"a click on Cancel", [](QWidget* d) { ClickWithMouse(ControlOf<QPushButton>(d, "cmdCancel")); }},
         {"Enter on Cancel",
          [](QWidget* d) {
-             PressKey(d, Qt::Key_Tab);
-             PressKey(d, Qt::Key_Tab);
+             for (int press = 0; press < 3; ++press) PressKey(d, Qt::Key_Tab);
+             EXPECT_EQ(QApplication::focusWidget(), ControlOf<QWidget>(d, "cmdCancel"));
              PressKey(d, Qt::Key_Return);
          }},
         {"the close box", [](QWidget* d) { CloseWithCloseBox(d); }},

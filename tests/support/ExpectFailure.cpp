@@ -96,6 +96,7 @@ void PrintTo(FailureKind kind, std::ostream* out)
         KIND(RecoveryFileRefused);
         KIND(NoRecoverySet);
         KIND(RecoveryTooSmall);
+        KIND(NotARecoveryCount);
     }
 #undef KIND
     *out << "FailureKind " << static_cast<int>(kind);

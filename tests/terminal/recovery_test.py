@@ -46,10 +46,10 @@ class Recovery(TerminalCase):
         self.write("a.bin", pattern_bytes(3000, 1))
         before = self.contents()
         for args, message in [
-            (["split", "-s", "1", "-r", "0", "a.bin"], "'0' is not a number of pieces for -r"),
-            (["split", "-s", "1", "-r", "x", "a.bin"], "'x' is not a number of pieces for -r"),
-            (["split", "-s", "1", "-r", "101%", "a.bin"], "'101%' is not a number of pieces for -r"),
-            (["split", "-s", "1", "-r", "32769", "a.bin"], "'32769' is not a number of pieces for -r"),
+            (["split", "-s", "1", "-r", "0", "a.bin"], "'0' is not a number of recovery pieces"),
+            (["split", "-s", "1", "-r", "x", "a.bin"], "'x' is not a number of recovery pieces"),
+            (["split", "-s", "1", "-r", "101%", "a.bin"], "'101%' is not a number of recovery pieces"),
+            (["split", "-s", "1", "-r", "32769", "a.bin"], "'32769' is not a number of recovery pieces"),
             (["split", "-s", "1", "a.bin", "-r"], "option -r needs a number of pieces"),
             (["combine", "-r", "1", "a.bin.001.split"], "unknown option -r"),
         ]:

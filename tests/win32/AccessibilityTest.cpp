@@ -1,4 +1,4 @@
-// The split dialog's size field as a screen reader and the keyboard find it: the field's label
+// The split dialog's fields as a screen reader and the keyboard find them: each field's label
 // lies right before it among the dialog's windows, so that the system's accessibility names the
 // field by the label and gives the label's mnemonic as its shortcut, and Alt with that letter
 // goes to the field from anywhere in the dialog.
@@ -81,41 +81,58 @@ protected:
     HWND field = nullptr, label = nullptr;
 };
 
-// The label comes right before the field, marks M as its mnemonic and reads as before; a screen
-// reader names the field by it, with Alt+M as its shortcut. The tab order is the table's.
+// Each field's label comes right before it, marks its first letter as its mnemonic and reads as
+// before; a screen reader names the field by it, with Alt and that letter as its shortcut. The tab
+// order is the table's: the size, the recovery pieces, OK, Cancel.
 TEST_F(SizeFieldAccess, NamedByItsLabel)
 {
     TesseloRun run("/Split \"" + source + "\"");
     HWND dialog = Open(run);
     ASSERT_TRUE(dialog);
-    EXPECT_EQ(GetWindow(field, GW_HWNDPREV), label) << "the label is not right before the field";
-    EXPECT_EQ(Text(label), "&Max size (K):");
-    EXPECT_FALSE(GetWindowLongA(label, GWL_STYLE) & SS_NOPREFIX) << "the label shows its '&'";
-
-    const Accessible read = AccessibleOf(field);
-    EXPECT_EQ(read.name, "Max size (K):");
-    EXPECT_EQ(read.shortcut, "Alt+M");
+    HWND recovery = DialogItem(dialog, SplitSizeRows::txtRecoveryPieces);
+    const struct {
+        HWND field, label;
+        const char *shown, *name, *shortcut;
+    } fields[] = {
+        {field, label, "&Max size (K):", "Max size (K):", "Alt+M"},
+        {recovery, DialogItem(dialog, SplitSizeRows::lblRecoveryPieces),
+         "&Recovery pieces:", "Recovery pieces:", "Alt+R"},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(GetWindow(f.field, GW_HWNDPREV), f.label) << "the label is not right before the field";
+        EXPECT_EQ(Text(f.label), f.shown);
+        EXPECT_FALSE(GetWindowLongA(f.label, GWL_STYLE) & SS_NOPREFIX) << "the label shows its '&'";
+        const Accessible read = AccessibleOf(f.field);
+        EXPECT_EQ(read.name, f.name);
+        EXPECT_EQ(read.shortcut, f.shortcut);
+    }
 
     std::vector<HWND> tabOrder{GetNextDlgTabItem(dialog, nullptr, FALSE)};
-    for (int stop = 0; stop < 3; ++stop) tabOrder.push_back(GetNextDlgTabItem(dialog, tabOrder.back(), FALSE));
-    EXPECT_EQ(tabOrder, (std::vector<HWND>{field, DialogItem(dialog, SplitSizeRows::cmdOK),
+    for (int stop = 0; stop < 4; ++stop) tabOrder.push_back(GetNextDlgTabItem(dialog, tabOrder.back(), FALSE));
+    EXPECT_EQ(tabOrder, (std::vector<HWND>{field, recovery, DialogItem(dialog, SplitSizeRows::cmdOK),
                                            DialogItem(dialog, SplitSizeRows::cmdCancel), field}));
     PressKey(run.Focus(), VK_ESCAPE);
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(FileNames(folder.Path()), std::vector<std::string>{"report.doc"});
 }
 
-// From the buttons, Alt+M goes back to the size field with its whole text selected: what is typed
-// then replaces the size, and Enter splits with it.
+// From the buttons, Alt+R goes to the recovery pieces and Alt+M back to the size field with its
+// whole text selected: what is typed then replaces the size, and Enter splits with it.
 TEST_F(SizeFieldAccess, AltMGoesToTheField)
 {
     TesseloRun run("/Split \"" + source + "\"");
     HWND dialog = Open(run);
     ASSERT_TRUE(dialog);
-    for (const ControlLayout* button : {&SplitSizeRows::cmdOK, &SplitSizeRows::cmdCancel}) {
+    for (const ControlLayout* stop :
+         {&SplitSizeRows::txtRecoveryPieces, &SplitSizeRows::cmdOK, &SplitSizeRows::cmdCancel}) {
         PressKey(run.Focus(), VK_TAB);
-        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, *button); })) << button->name;
+        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, *stop); })) << stop->name;
     }
+    // Alt+R goes to the recovery pieces, Alt+M back to the size.
+    PressSystemKey(run.Focus(), 'R');
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, SplitSizeRows::txtRecoveryPieces); }))
+        << "Alt+R did not go to the recovery pieces";
     PressSystemKey(run.Focus(), 'M');
     ASSERT_TRUE(WaitUntil([&] { return run.Focus() == field; })) << "Alt+M did not go to the size field";
     Type(field, "1");

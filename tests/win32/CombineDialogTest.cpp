@@ -1,14 +1,16 @@
 // The combine dialog of "/Combine PIECE", worked through its window: the label, the progress bar
 // and the buttons after a join, after a refused set, after a failure midway, while a long join
-// runs and after it is stopped; the question before an existing file is replaced; two runs on
-// one set; its About windows and the focus they give back; a long path in the label; and what
-// ends up on disk.
+// runs and after it is stopped; the question before an existing file is replaced; the rebuild of
+// lost pieces from recovery files, asked first, shown and stopped; two runs on one set; its About
+// windows and the focus they give back; a long path in the label; and what ends up on disk.
 #include "DrawnText.h"
 #include "Driver.h"
+#include "RecoverableSet.h"
 
 #include "dialogs/About.h"
 #include "dialogs/Combine.h"
 #include "failures/Failures.h"
+#include "failures/Notices.h"
 #include "names/PieceSet.h"
 #include "toolkit/Layout.h"
 
@@ -613,6 +615,77 @@ INSTANTIATE_TEST_SUITE_P(Stops, StoppedJoin,
                                            StoppingJoin{"AltF4", StopJoin::AltF4},
                                            StoppingJoin{"Escape", StopJoin::Escape},
                                            StoppingJoin{"TaskbarClose", StopJoin::TaskbarClose}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// How the person answers the question before lost pieces are rebuilt.
+enum class Rebuild { Yes, YesThenStop, No };
+
+struct RebuildAnswer {
+    const char* name;
+    Rebuild answer;
+};
+void PrintTo(const RebuildAnswer& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RebuildingLostPieces : public ::testing::TestWithParam<RebuildAnswer> {};
+
+// Where recovery files can rebuild the lost pieces, the combine asks first, with No the default,
+// in front of its window. Yes: the label names the pieces while they are rebuilt; then the set is
+// joined, and whole, and the pieces, their check file, the recovery files and the damaged copy
+// go. Esc while they are rebuilt stops it: the label says that no piece was changed, and none
+// was. No: the run ends with every file as it was.
+TEST_P(RebuildingLostPieces, AsAnswered)
+{
+    const TwoPiecesLost set;
+    ASSERT_TRUE(set.split);
+    const auto before = FolderContents(set.files.Path());
+
+    TesseloRun run("/Combine " + Quoted(PieceName(set.base, 1)));
+    HWND box = run.WaitForMessageBox();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(MessageText(box), RebuildPiecesQuestion("data", 1, 1, "\n\n"));
+    EXPECT_EQ(Buttons(box), (std::vector<std::pair<int, std::string>>{{IDYES, "&Yes"}, {IDNO, "&No"}}));
+    EXPECT_EQ(DefaultButton(box), IDNO);
+    HWND dialog = run.WaitForDialog(CombineCaption);
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(IsWindowEnabled(dialog)) << "the dialog takes no input while the question is up";
+    if (GetParam().answer == Rebuild::No) {
+        Click(GetDlgItem(box, IDNO));
+        ASSERT_TRUE(run.WaitForExit());
+        EXPECT_EQ(run.ExitCode(), 0u);
+        EXPECT_EQ(Changes(before, FolderContents(set.files.Path())), "");
+        return;
+    }
+    Click(GetDlgItem(box, IDYES));
+    // A person who stops it as soon as it starts: the key waits for the program to look at its
+    // input, which it does before it rebuilds anything and after each stretch of the rebuild.
+    if (GetParam().answer == Rebuild::YesThenStop) PressKey(dialog, VK_ESCAPE);
+
+    const std::string rebuilding = "Rebuilding : " + PieceName(set.base, 2) + "\r\nand 1 more";
+    if (GetParam().answer == Rebuild::YesThenStop) {
+        ASSERT_TRUE(WaitUntil([&] { return Look(dialog).okEnabled; })) << "the label reads " << Look(dialog).label;
+        EXPECT_EQ(Look(dialog).label, rebuilding + "\r\nStopped: no piece was changed");
+        EXPECT_TRUE(run.MessageBoxes().empty());
+        EXPECT_EQ(Changes(before, FolderContents(set.files.Path())), "");
+    } else {
+        // The program answers between stretches of its work: the label is read as it stands then.
+        EXPECT_TRUE(WaitUntil([&] { return Look(dialog).label == rebuilding; }))
+            << "the label reads " << Look(dialog).label;
+        ASSERT_TRUE(WaitUntil([&] { return Finished(dialog); })) << "the label reads " << Look(dialog).label;
+        EXPECT_EQ(Look(dialog).label, "Combining : " + set.base + "\r\nDone.");
+        EXPECT_EQ(Changes({{"data", set.bytes}}, FolderContents(set.files.Path())), "");
+    }
+    Click(DialogItem(dialog, CombineRows::cmdOK));
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RebuildingLostPieces,
+                         ::testing::Values(RebuildAnswer{"Yes", Rebuild::Yes},
+                                           RebuildAnswer{"YesThenStop", Rebuild::YesThenStop},
+                                           RebuildAnswer{"No", Rebuild::No}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // An About window opened from the combine dialog by the keyboard gives the focus back to the

@@ -81,18 +81,41 @@ namespace {
 
 constexpr const char* SettingsKey = "Software\\Oxwald\\Tesselo";
 
-}  // namespace
-
-void StoreMaxSize(const std::string& text)
+void StoreSetting(const char* valueName, const std::string& text)
 {
     HKEY key = nullptr;
     if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, SettingsKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) !=
         ERROR_SUCCESS)
         throw std::runtime_error("cannot create the settings key");
-    const LONG result = RegSetValueExA(key, "MaxSize", 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+    const LONG result = RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                        static_cast<DWORD>(text.size() + 1));
     RegCloseKey(key);
-    if (result != ERROR_SUCCESS) throw std::runtime_error("cannot store MaxSize");
+    if (result != ERROR_SUCCESS) throw std::runtime_error(std::string("cannot store ") + valueName);
+}
+
+std::optional<std::string> StoredSetting(const char* valueName)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
+    char data[1024];
+    DWORD size = sizeof data, type = 0;
+    const LONG result = RegQueryValueExA(key, valueName, nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
+    const std::string stored(data, size);
+    return stored.substr(0, stored.find('\0'));
+}
+
+}  // namespace
+
+void StoreMaxSize(const std::string& text)
+{
+    StoreSetting("MaxSize", text);
+}
+
+void StoreRecoveryPieces(const std::string& text)
+{
+    StoreSetting("RecoveryPieces", text);
 }
 
 void ForgetMaxSize()
@@ -102,15 +125,12 @@ void ForgetMaxSize()
 
 std::optional<std::string> StoredMaxSize()
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, SettingsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return std::nullopt;
-    char data[1024];
-    DWORD size = sizeof data, type = 0;
-    const LONG result = RegQueryValueExA(key, "MaxSize", nullptr, &type, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS || type != REG_SZ) return std::nullopt;
-    const std::string stored(data, size);
-    return stored.substr(0, stored.find('\0'));
+    return StoredSetting("MaxSize");
+}
+
+std::optional<std::string> StoredRecoveryPieces()
+{
+    return StoredSetting("RecoveryPieces");
 }
 
 TesseloRun::TesseloRun(const std::string& arguments, const std::string& program)

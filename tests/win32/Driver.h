@@ -29,10 +29,13 @@ std::string ProgramPath();
 std::string Changes(const std::map<std::string, std::string>& before, const std::map<std::string, std::string>& after);
 
 // The remembered piece size: value "MaxSize" of HKLM\Software\Oxwald\Tesselo, in the same
-// 32-bit view of the registry that the program has.
+// 32-bit view of the registry that the program has; the recovery pieces, "RecoveryPieces",
+// beside it. ForgetMaxSize removes the key with both.
 void StoreMaxSize(const std::string& text);
+void StoreRecoveryPieces(const std::string& text);
 void ForgetMaxSize();
 std::optional<std::string> StoredMaxSize();
+std::optional<std::string> StoredRecoveryPieces();
 
 // One run of the program. The destructor ends it if it is still running.
 class TesseloRun {

@@ -1,11 +1,12 @@
 // The split-size dialog of "/Split FILE", worked through its window: the remembered size,
 // typing, Enter, Esc, Tab, Cancel, the close box and Alt+F4, the failure box and the focus after
-// it, a long split followed and stopped, the dialogs of runs open together, and what ends up on
-// disk and in the registry.
+// it, a long split followed and stopped, the dialogs of runs open together, the recovery pieces
+// asked for and refused, and what ends up on disk and in the registry.
 #include "Driver.h"
 
 #include "dialogs/frmTesselo.h"
 #include "failures/Failures.h"
+#include "jobs/SplitFile.h"
 #include "names/SizeText.h"
 
 #include <gtest/gtest.h>
@@ -266,7 +267,10 @@ TEST_P(LeavingSplitDialog, EndsTheRun)
     case Leave::Escape: PressKey(run.Focus(), VK_ESCAPE); break;
     case Leave::CancelClick: Click(DialogItem(dialog, SplitSizeRows::cmdCancel)); break;
     case Leave::EnterOnCancel:
-        // Tab goes from the field to OK, then to Cancel; Enter then clicks Cancel, not OK.
+        // Tab goes from the size field to the recovery pieces, to OK, then to Cancel; Enter then
+        // clicks Cancel, not OK.
+        PressKey(run.Focus(), VK_TAB);
+        ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, SplitSizeRows::txtRecoveryPieces); }));
         PressKey(run.Focus(), VK_TAB);
         ASSERT_TRUE(WaitUntil([&] { return run.Focus() == DialogItem(dialog, SplitSizeRows::cmdOK); }));
         PressKey(run.Focus(), VK_TAB);
@@ -287,6 +291,108 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingSplitDialog,
                                            Leaving{"EnterOnCancel", Leave::EnterOnCancel},
                                            Leaving{"CloseBox", Leave::CloseBox}, Leaving{"AltF4", Leave::AltF4}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct RecoveryAsked {
+    const char* name;
+    const char* remembered;  // nullptr: none stored
+    const char* typed;       // nullptr: the field left as it is
+    std::uint32_t pieces;    // the recovery the split is to write
+    bool percent;
+    const char* stored;
+};
+void PrintTo(const RecoveryAsked& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class RecoverySplit : public SplitDialog, public ::testing::WithParamInterface<RecoveryAsked> {};
+
+// The recovery pieces field shows what is remembered; Tab reaches it from the size field with its
+// text selected, so that typing replaces it. The split writes, file for file and byte for byte,
+// what the split job writes with the recovery files asked for, and the field's text is
+// remembered in the registry beside the size.
+TEST_P(RecoverySplit, WritesTheRecoveryFilesAsked)
+{
+    const RecoveryAsked& c = GetParam();
+    WriteWholeFile(source, bytes);
+    StoreMaxSize("1");
+    if (c.remembered) StoreRecoveryPieces(c.remembered);
+    TesseloRun run(SplitArguments());
+    HWND dialog = Open(run);
+    ASSERT_TRUE(dialog);
+    HWND recovery = DialogItem(dialog, SplitSizeRows::txtRecoveryPieces);
+    EXPECT_EQ(Text(recovery), c.remembered ? c.remembered : "");
+    PressKey(run.Focus(), VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == recovery; })) << "Tab should go to the recovery pieces";
+    DWORD selectionStart = 99, selectionEnd = 99;
+    SendMessageA(recovery, EM_GETSEL, reinterpret_cast<WPARAM>(&selectionStart),
+                 reinterpret_cast<LPARAM>(&selectionEnd));
+    EXPECT_EQ(selectionStart, 0u);
+    EXPECT_EQ(selectionEnd, Text(recovery).size()) << "the whole remembered text should be selected";
+    if (c.typed) {
+        Type(recovery, c.typed);
+        ASSERT_TRUE(WaitUntil([&] { return Text(recovery) == c.typed; }))
+            << "the field holds '" << Text(recovery) << "'";
+    }
+    if (c.typed && std::string(c.typed) == "2") SaveScreenshot(dialog, "split-dialog-recovery");
+    PressKey(recovery, VK_RETURN);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_EQ(run.ExitCode(), 0u);
+
+    // The same split by the job itself, in a folder of its own.
+    const TempFolder theirs;
+    WriteWholeFile(theirs / "report.doc", bytes);
+    SplitReceiver toTheEnd;
+    RecoveryRequest asked;
+    asked.pieces = c.pieces;
+    asked.percent = c.percent;
+    ASSERT_TRUE(SplitFile(theirs / "report.doc", "1", toTheEnd, asked));
+    const auto written = FolderContents(folder.Path());
+    EXPECT_EQ(Changes(FolderContents(theirs.Path()), written), "");
+    EXPECT_EQ(written.count("report.doc.split.par2"), c.pieces > 0 ? 1u : 0u);
+    EXPECT_EQ(StoredMaxSize(), "1");
+    EXPECT_EQ(StoredRecoveryPieces(), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recovery, RecoverySplit,
+                         ::testing::Values(RecoveryAsked{"NeverSet", nullptr, nullptr, 0, false, ""},
+                                           RecoveryAsked{"CountTyped", nullptr, "2", 2, false, "2"},
+                                           RecoveryAsked{"RememberedPercentage", "50%", nullptr, 50, true, "50%"},
+                                           RecoveryAsked{"NoneTyped", "2", "0", 0, false, "0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Recovery pieces that the terminal's -r refuses are refused with its message before anything is
+// written: once the box is dismissed, the focus is back in the field, and nothing is remembered.
+TEST_F(SplitDialog, RefusesRecoveryBeforeWriting)
+{
+    WriteWholeFile(source, bytes);
+    StoreMaxSize("1");
+    StoreRecoveryPieces("2");
+    TesseloRun run(SplitArguments());
+    HWND dialog = Open(run);
+    ASSERT_TRUE(dialog);
+    HWND recovery = DialogItem(dialog, SplitSizeRows::txtRecoveryPieces);
+    PressKey(run.Focus(), VK_TAB);
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == recovery; }));
+    Type(recovery, "101%");
+    ASSERT_TRUE(WaitUntil([&] { return Text(recovery) == "101%"; }));
+    PressKey(recovery, VK_RETURN);
+
+    HWND box = run.WaitForMessageBox();
+    ASSERT_TRUE(box) << "no failure box";
+    EXPECT_EQ(MessageText(box), FailureBoxText(NotARecoveryCount("101%", 32768).Message()));
+    EXPECT_TRUE(Pieces().empty());
+    ClickWithMouse(GetDlgItem(box, IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(box) && IsWindowEnabled(dialog); }));
+    ASSERT_TRUE(WaitUntil([&] { return run.Focus() == recovery; })) << "the focus should be back in the field";
+    EXPECT_EQ(Text(recovery), "101%");
+    PressKey(run.Focus(), VK_ESCAPE);
+    ASSERT_TRUE(run.WaitForExit());
+    EXPECT_TRUE(Pieces().empty());
+    EXPECT_EQ(ReadWholeFile(source), bytes);
+    EXPECT_EQ(StoredMaxSize(), "1");
+    EXPECT_EQ(StoredRecoveryPieces(), "2");
+}
 
 // What the split-size dialog says in its caption while it splits FILE: how far it is, in
 // percent; -1 while it shows no percentage.

@@ -1,9 +1,11 @@
 // The verify dialog of "/Verify PIECE|CHECKFILE", worked through its window: what it finds of a
 // whole set, a damaged and a missing piece, Esc while it reads and once it has ended; no file
-// is ever changed.
+// is changed but by a rebuild of lost pieces from recovery files, offered at the end.
 #include "Driver.h"
+#include "RecoverableSet.h"
 
 #include "dialogs/Verify.h"
+#include "failures/Notices.h"
 #include "jobs/SplitFile.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,55 @@ TEST(VerifyDialogRun, EscStops)
     ASSERT_TRUE(run.WaitForExit());
     EXPECT_EQ(run.ExitCode(), 0u);
     EXPECT_EQ(Changes(before, FolderContents(folder.Path())), "");
+}
+
+// Where recovery files can rebuild the lost pieces, the dialog ends with the offer to, No the
+// default. Yes rebuilds them with the label naming them and the bar counting the bytes, then says
+// what verify finds now and which pieces were rebuilt: each is as it was split, and the damaged
+// copy is kept beside it. No leaves every file as it was.
+TEST(VerifyDialogRun, OffersToRebuildLostPieces)
+{
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        const TwoPiecesLost set;
+        ASSERT_TRUE(set.split);
+        const auto before = FolderContents(set.files.Path());
+
+        TesseloRun run("/Verify " + Quoted(set.base + ".split.sha256"));
+        HWND box = run.WaitForMessageBox();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(MessageText(box), RepairPiecesQuestion("data", 1, 1, "\n\n"));
+        EXPECT_EQ(DefaultButton(box), IDNO);
+        HWND dialog = run.WaitForDialog(VerifyCaption);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(Label(dialog), "data: 1 of 3 pieces OK, 1 DAMAGED, 1 MISSING\r\ndata.002.split: MISSING\r\n"
+                                 "data.003.split: DAMAGED");
+        if (yes) SaveScreenshot(box, "repair-question");
+        Click(GetDlgItem(box, yes ? IDYES : IDNO));
+
+        // Ended: the buttons come back after the rebuild, with what verify finds now.
+        ASSERT_TRUE(WaitUntil([&] {
+            return !IsWindow(box) && (!yes || (Ended(dialog) && Label(dialog).rfind("data: all", 0) == 0));
+        })) << "the label reads "
+            << Label(dialog);
+        auto expected = before;
+        if (yes) {
+            EXPECT_EQ(Label(dialog), "data: all 3 pieces OK\r\ndata.002.split: REBUILT\r\ndata.003.split: REBUILT\r\n"
+                                     "1 damaged copy kept as .damaged");
+            expected["data.003.split.damaged"] = expected["data.003.split"];
+            for (int ordinal : {1, 2, 3})
+                expected["data.00" + std::to_string(ordinal) + ".split"] = set.bytes.substr(
+                    static_cast<std::size_t>(ordinal - 1) << 20, 1 << 20);
+            SaveScreenshot(dialog, "verify-rebuilt");
+        }
+        EXPECT_TRUE(run.MessageBoxes().empty());
+        HWND bar = DialogItem(dialog, VerifyRows::pgbVerify);
+        EXPECT_EQ(ProgressPosition(bar), ProgressMax(bar));
+        PressKey(run.Focus() ? run.Focus() : dialog, VK_RETURN);
+        ASSERT_TRUE(run.WaitForExit());
+        EXPECT_EQ(run.ExitCode(), 0u);
+        EXPECT_EQ(Changes(expected, FolderContents(set.files.Path())), "");
+    }
 }
 
 }  // namespace
