@@ -14,21 +14,22 @@
 #include "proof/HashThread.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <optional>
 #include <utility>
 
 namespace {
 
-// How much the join writes, or how long it goes on, before it flushes the output and removes
-// the pieces the flush put on the disk: a flush per piece would cost a set of small pieces
-// many times the copy. Cloned bytes count only toward the time: their flush writes no data.
-// The flush runs on a thread of its own while the next batch is copied, and the batch after
-// that waits for it, so the disk writes one batch while the copy fills the page cache with the
-// next. The system is not asked to start writing a batch back before its flush: a copy that
-// does so waits for the disk whenever its queue is full, and the flush waits for the writes
-// started behind it (docs/performance.md).
-constexpr std::int64_t FlushBytes = 64 * 1024 * 1024;
+// How the join flushes its output: on a thread of its own (FlushThread), one flush after the other
+// while the copy and the hash go on, so that the disk writes for as long as the join does. A
+// flush begins once the one before has ended and FlushBytes have been written since that one
+// began, or FlushInterval has passed (cloned bytes count only toward the time: their flush
+// writes no data); it covers every byte written before it began. The copy waits for the flush
+// under way only once BacklogBytes are written that no ended flush covers, so that a join needs
+// little more room on the disk than the pieces it has removed give back.
+static const std::int64_t FlushBytes = std::getenv("JS_FLUSH") ? std::atoll(std::getenv("JS_FLUSH")) : 16 << 20;
+static const std::int64_t BacklogBytes = std::getenv("JS_BACKLOG") ? std::atoll(std::getenv("JS_BACKLOG")) : 128 << 20;
 constexpr std::chrono::seconds FlushInterval{1};
 
 // A set whose first pieces are gone: a join of it stopped before, and the file under the base
@@ -187,7 +188,8 @@ private:
     // From here on the output holds pieces 1 to done on the disk, and those are gone.
     void StartJoining(std::int32_t done)
     {
-        flushed_ = verified_ = done;
+        flushed_ = durable_ = verified_ = copied_ = done;
+        written_ = durableEnd_ = startedEnd_ = joined_;
         flush_.emplace(output_);
         if (facts_) hash_.emplace();
         lastFlush_ = std::chrono::steady_clock::now();
@@ -228,6 +230,8 @@ private:
         if (hash_) hash_->EndPiece();
         ProvePending();
         if (copied.bytes != length) throw PieceChanged(FileNamePart(name));
+        written_ += length;
+        copied_ = ordinal;
         // With a check file, a piece's digest is taken only once the next piece is in the
         // output, so that the hash of its last block goes on beside the copy of the next: until
         // then it waits, in the output, neither proven nor gone.
@@ -237,13 +241,13 @@ private:
         } else {
             Accept(ordinal, copied);
         }
+        KeepFlushing(written_);
         return true;
     }
 
     bool TakeProgress(std::int64_t bytes, std::int64_t length)
     {
-        // The pieces of a flush that has ended go at once, not only once the next batch is in.
-        if (flushing_ != 0 && flush_->Idle()) EndFlush();
+        KeepFlushing(written_ + bytes);
         return receiver_.OnPieceProgress(bytes, length);
     }
 
@@ -257,41 +261,61 @@ private:
         Accept(ordinal, pendingCopied_);
     }
 
-    // A piece in the output whole and proven: it goes once a flush started after it has ended.
-    // A flush starts once the batch is big or old enough.
+    // A piece in the output whole and proven: it goes once a flush begun after its last byte was
+    // written has ended, at once when one has.
     void Accept(std::int32_t ordinal, const Copied& copied)
     {
         joined_ += copied.bytes;
         verified_ = ordinal;
-        unflushedBytes_ += copied.written;
-        if (unflushedBytes_ >= FlushBytes || std::chrono::steady_clock::now() - lastFlush_ >= FlushInterval)
-            StartFlush();
+        RemoveDurable();
+    }
+
+    // Between two blocks of the copy and after each piece, with written the bytes of the output
+    // written so far: the pieces of a flush that has ended go, and the next flush begins once
+    // enough is written; the copy waits for the flush under way only once the backlog is full.
+    void KeepFlushing(std::int64_t written)
+    {
+        if (flushing_ && (written - durableEnd_ >= BacklogBytes || flush_->Idle())) EndFlush();
+        if (flushing_) return;
+        if (copy_.Written() - writtenAtFlush_ >= FlushBytes ||
+            (written > startedEnd_ && std::chrono::steady_clock::now() - lastFlush_ >= FlushInterval))
+            StartFlush(written);
     }
 
     // The pieces up to flushed_ are in the output on the disk and gone; those after it up to
-    // flushing_ are in the output whole and proven, and the flush under way puts them on the
-    // disk; those after it up to verified_ are in the output whole and proven. A piece goes only
-    // once a flush that began after its last byte was written has ended, so that a power cut at
-    // any moment leaves each piece either still there or in the output on the disk.
-    void StartFlush()
+    // durable_ are in the output on the disk, those up to verified_ whole and proven, and those
+    // up to copied_ whole. A piece goes only once it is proven and a flush that began after its
+    // last byte was written has ended, so that a power cut at any moment leaves each piece
+    // either still there or in the output on the disk.
+    void StartFlush(std::int64_t written)
     {
-        EndFlush();
         flush_->Start();
-        flushing_ = verified_;
-        unflushedBytes_ = 0;
+        flushing_ = true;
+        flushingPiece_ = copied_;
+        startedEnd_ = written;
+        writtenAtFlush_ = copy_.Written();
         lastFlush_ = std::chrono::steady_clock::now();
     }
 
-    // Waits for the flush under way; once it has ended, the pieces it covers go. After a flush
-    // that failed, no piece goes.
+    // Waits for the flush under way; once it has ended, the proven pieces it covers go. After a
+    // flush that failed, no piece goes.
     void EndFlush()
     {
-        if (flushing_ == 0) return;
+        if (!std::exchange(flushing_, false)) return;
         if (flush_->Wait()) {
-            RemovePieces(flushed_ + 1, flushing_);
-            flushed_ = flushing_;
+            durable_ = flushingPiece_;
+            durableEnd_ = startedEnd_;
+            RemoveDurable();
         }
-        flushing_ = 0;
+    }
+
+    // The pieces proven and on the disk.
+    void RemoveDurable()
+    {
+        const std::int32_t last = std::min(durable_, verified_);
+        if (last <= flushed_) return;
+        RemovePieces(flushed_ + 1, last);
+        flushed_ = last;
     }
 
     // Every proven piece put on the disk and removed, before this returns.
@@ -302,8 +326,6 @@ private:
             RemovePieces(flushed_ + 1, verified_);
             flushed_ = verified_;
         }
-        unflushedBytes_ = 0;
-        lastFlush_ = std::chrono::steady_clock::now();
     }
 
     // Pieces whose bytes are all in the output on the disk; one that stays is told.
@@ -396,16 +418,20 @@ private:
     // back where a piece was cloned into it, outlives both.
     BlockFile output_;
     bool created_ = false;
-    CopyUnit copy_;
+    CopyUnit copy_{std::getenv("JS_NOKCOPY") == nullptr};
     std::optional<HashThread> hash_;
     // Flushes the output while the copy goes on.
     std::optional<FlushThread> flush_;
     // The bytes of the output that hold proven pieces.
     std::int64_t joined_ = 0;
-    // The last piece on the disk and removed, the last the flush under way covers (0: none is
-    // under way), the last in the output and proven.
-    std::int32_t flushed_ = 0, flushing_ = 0, verified_ = 0;
-    std::int64_t unflushedBytes_ = 0;
+    // The last piece on the disk and removed, the last an ended flush covers, the last in the
+    // output and proven, the last whose bytes are all in the output; the last the flush under way
+    // covers, when flushing_.
+    std::int32_t flushed_ = 0, durable_ = 0, verified_ = 0, copied_ = 0, flushingPiece_ = 0;
+    bool flushing_ = false;
+    // The bytes of the output written so far, those an ended flush covers, those the last flush
+    // begun covers; the bytes the copy had written as data when it began, and when.
+    std::int64_t written_ = 0, durableEnd_ = 0, startedEnd_ = 0, writtenAtFlush_ = 0;
     std::chrono::steady_clock::time_point lastFlush_;
     // The piece in the output that waits for its digest (0: none), and what its copy did.
     std::int32_t pending_ = 0;

@@ -1,6 +1,9 @@
 #include "jobs/CopyUnit.h"
 
 #include "files/CloneRange.h"
+#include "files/CopyInKernel.h"
+
+#include <cstdlib>
 
 #include <algorithm>
 
@@ -36,6 +39,17 @@ Copied CopyUnit::Copy(BlockFile& source, BlockFile& target, std::int64_t length,
         copied.bytes += cloned;
         copied.stopped = !progress(copied.bytes);
     }
+    static const std::int64_t kstep = std::getenv("JS_KSTEP") ? std::atoll(std::getenv("JS_KSTEP")) : 4 << 20;
+    static const std::int64_t kmin = std::getenv("JS_KMIN") ? std::atoll(std::getenv("JS_KMIN")) : 0;
+    while (inKernel_ && !copied.stopped && copied.bytes < length && length >= kmin) {
+        const std::int64_t moved = CopyInKernel(source, target, std::min(length - copied.bytes, kstep));
+        if (moved == 0) break;
+        if (hash) hash->AddFrom(target, PositionOf(target) - moved, moved);
+        copied.bytes += moved;
+        copied.written += moved;
+        written_ += moved;
+        copied.stopped = !progress(copied.bytes);
+    }
     // What cannot be cloned (all of it, on most file systems) is copied.
     while (!copied.stopped && copied.bytes < length) {
         const std::size_t got = block_.ReadFrom(source, BlockOf(length - copied.bytes));
@@ -44,6 +58,7 @@ Copied CopyUnit::Copy(BlockFile& source, BlockFile& target, std::int64_t length,
         block_.WriteTo(target, got);
         copied.bytes += static_cast<std::int64_t>(got);
         copied.written += static_cast<std::int64_t>(got);
+        written_ += static_cast<std::int64_t>(got);
         copied.stopped = !progress(copied.bytes);
     }
     return copied;

@@ -21,6 +21,7 @@ struct Copied {
 
 class CopyUnit {
 public:
+    explicit CopyUnit(bool inKernel = false) : inKernel_(inKernel) {}
     // Told how many of the range's bytes are in the target so far, after each block; false
     // stops the copy.
     using Progress = std::function<bool(std::int64_t)>;
@@ -31,6 +32,8 @@ public:
     // hash proves what the target holds. Fewer
     // bytes than length only when the source ends sooner, or when progress stops the copy.
     Copied Copy(BlockFile& source, BlockFile& target, std::int64_t length, HashThread* hash, const Progress& progress);
+    // The bytes written as data, not cloned, by every copy so far, up to the last progress told.
+    std::int64_t Written() const { return written_; }
 
 private:
     // Hands a range just cloned into the target to the hash as the target holds it: a short one
@@ -39,4 +42,6 @@ private:
     void HashCloned(BlockFile& target, std::int64_t cloned, HashThread& hash, Copied& copied, const Progress& progress);
 
     CopyBlock block_;
+    bool inKernel_;
+    std::int64_t written_ = 0;
 };

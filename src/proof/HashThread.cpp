@@ -8,6 +8,9 @@ namespace {
 // A block this small is hashed where it comes from: waking the thread for it costs about as
 // much as its hash, and a set of small pieces is all such blocks.
 constexpr std::size_t HandOverBytes = 16 * 1024;
+// How many bytes of ranges may wait for the thread: enough for the time a join takes to remove
+// a large piece, so that the hash goes on meanwhile.
+constexpr std::int64_t RangesAhead = 64 * 1024 * 1024;
 
 }  // namespace
 
@@ -25,7 +28,14 @@ HashThread::~HashThread()
 
 void HashThread::WaitUntilIdle(std::unique_lock<std::mutex>& lock)
 {
-    done_.wait(lock, [this] { return !pending_; });
+    done_.wait(lock, [this] { return Idle(); });
+}
+
+void HashThread::Hand(const Work& work)
+{
+    queue_.push_back(work);
+    if (work.file) rangeBytes_ += work.count;
+    work_.notify_one();
 }
 
 void HashThread::PushDigest()
@@ -36,39 +46,29 @@ void HashThread::PushDigest()
 void HashThread::Add(const void* bytes, std::size_t count)
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    // The block before may be in the buffer these bytes take turns with.
     WaitUntilIdle(lock);
     if (count < HandOverBytes) {
         hash_.Add(bytes, count);
         return;
     }
-    bytes_ = bytes;
-    file_ = nullptr;
-    count_ = static_cast<std::int64_t>(count);
-    pending_ = true;
-    work_.notify_one();
+    Hand({bytes, nullptr, 0, static_cast<std::int64_t>(count), false});
 }
 
 void HashThread::AddFrom(BlockFile& file, std::int64_t offset, std::int64_t count)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    WaitUntilIdle(lock);
-    // Only a join or a split whose file system clones reads back at all.
+    done_.wait(lock, [this] { return rangeBytes_ < RangesAhead; });
+    // Only a join or a split that moves bytes without the copy's block reads back at all.
     if (!readBack_) readBack_.emplace();
-    file_ = &file;
-    offset_ = offset;
-    count_ = count;
-    pending_ = true;
-    work_.notify_one();
+    Hand({nullptr, &file, offset, count, false});
 }
 
 void HashThread::EndPiece()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    // A piece that ends while the one before still waits for its last block: the thread is
-    // let finish that first.
-    if (ending_) WaitUntilIdle(lock);
-    if (pending_) ending_ = true;
-    else PushDigest();
+    if (Idle()) PushDigest();
+    else Hand({nullptr, nullptr, 0, 0, true});
 }
 
 Sha256Digest HashThread::TakeDigest()
@@ -87,20 +87,20 @@ void HashThread::Wait()
     WaitUntilIdle(lock);
 }
 
-// Hashes what was handed. Runs on the thread without the lock: the handing side leaves these
-// members alone until the thread is idle again.
-void HashThread::Hash()
+// Hashes what was handed. Runs on the thread without the lock: the handing side leaves hash_,
+// readBack_ and failure_ alone until the thread is idle again.
+void HashThread::Hash(const Work& work)
 {
-    if (!file_) {
-        hash_.Add(bytes_, static_cast<std::size_t>(count_));
+    if (!work.file) {
+        hash_.Add(work.bytes, static_cast<std::size_t>(work.count));
         return;
     }
     // After a failed read the piece's digest is of no use: the rest of it is not read.
     if (failure_) return;
     try {
-        for (std::int64_t read = 0; read < count_;) {
-            const auto block = static_cast<std::size_t>(std::min<std::int64_t>(count_ - read, CopyBlockSize));
-            const std::size_t got = ReadBlockAt(*file_, offset_ + read, readBack_->Bytes(), block);
+        for (std::int64_t read = 0; read < work.count;) {
+            const auto block = static_cast<std::size_t>(std::min<std::int64_t>(work.count - read, CopyBlockSize));
+            const std::size_t got = ReadBlockAt(*work.file, work.offset + read, readBack_->Bytes(), block);
             // A file cut meanwhile leaves the hash short, and so wrong.
             if (got == 0) break;
             hash_.Add(readBack_->Bytes(), got);
@@ -115,13 +115,20 @@ void HashThread::Run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return pending_ || stopping_; });
-        if (!pending_) return;
-        lock.unlock();
-        Hash();
-        lock.lock();
-        if (ending_) PushDigest();
-        pending_ = ending_ = false;
+        work_.wait(lock, [this] { return !queue_.empty() || stopping_; });
+        if (queue_.empty()) return;
+        const Work work = queue_.front();
+        queue_.pop_front();
+        busy_ = true;
+        if (work.ends) {
+            PushDigest();
+        } else {
+            lock.unlock();
+            Hash(work);
+            lock.lock();
+        }
+        if (work.file) rangeBytes_ -= work.count;
+        busy_ = false;
         done_.notify_all();
     }
 }
