@@ -2,7 +2,11 @@
 
 #include <utility>
 
-FlushThread::FlushThread(BlockFile& file) : file_(file), thread_([this] { Run(); }) {}
+FlushThread::FlushThread(BlockFile& file, std::int64_t durable)
+    : file_(file), end_(durable), startedEnd_(durable), durable_(durable), started_(std::chrono::steady_clock::now())
+{
+    thread_ = std::thread([this] { Run(); });
+}
 
 FlushThread::~FlushThread()
 {
@@ -14,41 +18,64 @@ FlushThread::~FlushThread()
     thread_.join();
 }
 
-void FlushThread::Start()
+void FlushThread::Written(std::int64_t end, std::int64_t data)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return !flushing_; });
-    if (failed_) return;
-    flushing_ = true;
-    work_.notify_one();
+    // The thread waits without a time limit while everything written is covered.
+    const bool first = end_ == startedEnd_;
+    end_ = end;
+    data_ = data;
+    if (!flushing_ && (first || data_ - startedData_ >= FlushBytes)) work_.notify_one();
+    done_.wait(lock, [this] { return data_ - durableData_ < BacklogBytes || failed_; });
+    RaiseFailure();
 }
 
-bool FlushThread::Idle()
+void FlushThread::RaiseFailure()
+{
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+std::int64_t FlushThread::Durable()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    return !flushing_;
-}
-
-bool FlushThread::Wait()
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return !flushing_; });
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-    return !failed_;
+    RaiseFailure();
+    return durable_;
 }
 
 bool FlushThread::Flush()
 {
-    Start();
-    return Wait();
+    std::unique_lock<std::mutex> lock(mutex_);
+    const std::uint64_t ask = ++asked_;
+    work_.notify_one();
+    done_.wait(lock, [&] { return endedAsked_ >= ask || failed_; });
+    RaiseFailure();
+    return !failed_;
+}
+
+bool FlushThread::FlushDue(std::chrono::steady_clock::time_point now) const
+{
+    return asked_ > startedAsked_ || data_ - startedData_ >= FlushBytes ||
+           (end_ > startedEnd_ && now - started_ >= FlushInterval);
 }
 
 void FlushThread::Run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
+    const auto due = [this] { return stopping_ || FlushDue(std::chrono::steady_clock::now()); };
     for (;;) {
-        work_.wait(lock, [this] { return flushing_ || stopping_; });
-        if (!flushing_) return;
+        // Bytes written and not yet covered are flushed once FlushInterval has passed, however
+        // few they are. After a failed flush the thread only waits to end.
+        if (failed_) work_.wait(lock, [this] { return stopping_; });
+        else if (end_ > startedEnd_) work_.wait_until(lock, started_ + FlushInterval, due);
+        else work_.wait(lock, [&] { return end_ > startedEnd_ || due(); });
+        const auto now = std::chrono::steady_clock::now();
+        if (stopping_) return;
+        if (!FlushDue(now)) continue;
+        startedEnd_ = end_;
+        startedData_ = data_;
+        startedAsked_ = asked_;
+        started_ = now;
+        flushing_ = true;
         lock.unlock();
         std::exception_ptr failure;
         try {
@@ -60,6 +87,10 @@ void FlushThread::Run()
         if (failure) {
             failed_ = true;
             failure_ = failure;
+        } else {
+            durable_ = startedEnd_;
+            durableData_ = startedData_;
+            endedAsked_ = startedAsked_;
         }
         flushing_ = false;
         done_.notify_all();

@@ -15,22 +15,10 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <chrono>
 #include <optional>
 #include <utility>
 
 namespace {
-
-// How the join flushes its output: on a thread of its own (FlushThread), one flush after the other
-// while the copy and the hash go on, so that the disk writes for as long as the join does. A
-// flush begins once the one before has ended and FlushBytes have been written since that one
-// began, or FlushInterval has passed (cloned bytes count only toward the time: their flush
-// writes no data); it covers every byte written before it began. The copy waits for the flush
-// under way only once BacklogBytes are written that no ended flush covers, so that a join needs
-// little more room on the disk than the pieces it has removed give back.
-static const std::int64_t FlushBytes = std::getenv("JS_FLUSH") ? std::atoll(std::getenv("JS_FLUSH")) : 16 << 20;
-static const std::int64_t BacklogBytes = std::getenv("JS_BACKLOG") ? std::atoll(std::getenv("JS_BACKLOG")) : 128 << 20;
-constexpr std::chrono::seconds FlushInterval{1};
 
 // A set whose first pieces are gone: a join of it stopped before, and the file under the base
 // path holds them, or the set is incomplete. With a check file and no piece left, the file may
@@ -189,10 +177,9 @@ private:
     void StartJoining(std::int32_t done)
     {
         flushed_ = durable_ = verified_ = copied_ = done;
-        written_ = durableEnd_ = startedEnd_ = joined_;
-        flush_.emplace(output_);
+        written_ = durableEnd_ = joined_;
+        flush_.emplace(output_, joined_);
         if (facts_) hash_.emplace();
-        lastFlush_ = std::chrono::steady_clock::now();
         phase_ = Phase::Joining;
     }
 
@@ -271,42 +258,21 @@ private:
     }
 
     // Between two blocks of the copy and after each piece, with written the bytes of the output
-    // written so far: the pieces of a flush that has ended go, and the next flush begins once
-    // enough is written; the copy waits for the flush under way only once the backlog is full.
-    void KeepFlushing(std::int64_t written)
-    {
-        if (flushing_ && (written - durableEnd_ >= BacklogBytes || flush_->Idle())) EndFlush();
-        if (flushing_) return;
-        if (copy_.Written() - writtenAtFlush_ >= FlushBytes ||
-            (written > startedEnd_ && std::chrono::steady_clock::now() - lastFlush_ >= FlushInterval))
-            StartFlush(written);
-    }
-
+    // written so far: the flush thread is told (and holds the copy back while the disk is far
+    // behind), and the proven pieces that an ended flush covers go.
+    //
     // The pieces up to flushed_ are in the output on the disk and gone; those after it up to
     // durable_ are in the output on the disk, those up to verified_ whole and proven, and those
     // up to copied_ whole. A piece goes only once it is proven and a flush that began after its
     // last byte was written has ended, so that a power cut at any moment leaves each piece
     // either still there or in the output on the disk.
-    void StartFlush(std::int64_t written)
+    void KeepFlushing(std::int64_t written)
     {
-        flush_->Start();
-        flushing_ = true;
-        flushingPiece_ = copied_;
-        startedEnd_ = written;
-        writtenAtFlush_ = copy_.Written();
-        lastFlush_ = std::chrono::steady_clock::now();
-    }
-
-    // Waits for the flush under way; once it has ended, the proven pieces it covers go. After a
-    // flush that failed, no piece goes.
-    void EndFlush()
-    {
-        if (!std::exchange(flushing_, false)) return;
-        if (flush_->Wait()) {
-            durable_ = flushingPiece_;
-            durableEnd_ = startedEnd_;
-            RemoveDurable();
-        }
+        flush_->Written(written, copy_.Written());
+        const std::int64_t durable = flush_->Durable();
+        while (durable_ < copied_ && durableEnd_ + set_.LengthOf(durable_ + 1) <= durable)
+            durableEnd_ += set_.LengthOf(++durable_);
+        RemoveDurable();
     }
 
     // The pieces proven and on the disk.
@@ -321,7 +287,6 @@ private:
     // Every proven piece put on the disk and removed, before this returns.
     void FlushAndRemove()
     {
-        EndFlush();
         if (flush_->Flush()) {
             RemovePieces(flushed_ + 1, verified_);
             flushed_ = verified_;
@@ -341,7 +306,6 @@ private:
     // the part file while a piece is left to continue it, the base path after.
     void Finish()
     {
-        EndFlush();
         // A flush that failed has raised its failure already, and no join finishes after one.
         flush_->Flush();
         phase_ = Phase::Ended;
@@ -425,14 +389,10 @@ private:
     // The bytes of the output that hold proven pieces.
     std::int64_t joined_ = 0;
     // The last piece on the disk and removed, the last an ended flush covers, the last in the
-    // output and proven, the last whose bytes are all in the output; the last the flush under way
-    // covers, when flushing_.
-    std::int32_t flushed_ = 0, durable_ = 0, verified_ = 0, copied_ = 0, flushingPiece_ = 0;
-    bool flushing_ = false;
-    // The bytes of the output written so far, those an ended flush covers, those the last flush
-    // begun covers; the bytes the copy had written as data when it began, and when.
-    std::int64_t written_ = 0, durableEnd_ = 0, startedEnd_ = 0, writtenAtFlush_ = 0;
-    std::chrono::steady_clock::time_point lastFlush_;
+    // output and proven, the last whose bytes are all in the output.
+    std::int32_t flushed_ = 0, durable_ = 0, verified_ = 0, copied_ = 0;
+    // The bytes of the output that pieces copied so far fill, and where piece durable_ ends.
+    std::int64_t written_ = 0, durableEnd_ = 0;
     // The piece in the output that waits for its digest (0: none), and what its copy did.
     std::int32_t pending_ = 0;
     Copied pendingCopied_;

@@ -85,3 +85,31 @@ TEST(HashThread, RangesReadBackFromTheFile)
     EXPECT_EQ(digests[0], digestOf(bytes.substr(0, half)));
     EXPECT_EQ(digests[1], digestOf(bytes.substr(half)));
 }
+
+// More ranges than wait in line at once, with the ends of pieces among them: the caller goes on
+// handing while the thread reads and hashes, and each piece's digest is still that of its ranges
+// one after the other. Here one file's bytes are handed again and again: 4 MiB a range, 23
+// ranges in all, far more than the thread lets wait.
+TEST(HashThread, RangesWaitInLine)
+{
+    TempFolder folder;
+    const std::string name = folder / "joined";
+    const std::string bytes = PatternBytes(4 * 1024 * 1024 + 3, 11);
+    WriteWholeFile(name, bytes);
+    BlockFile file = OpenExisting(name);
+    const auto length = static_cast<std::int64_t>(bytes.size());
+    const int ranges[] = {9, 1, 13};
+    HashThread hash;
+    for (const int count : ranges) {
+        // Each piece begins one byte into the file, so that no range starts on a block.
+        hash.AddFrom(file, 1, length - 1);
+        for (int i = 1; i < count; ++i) hash.AddFrom(file, 0, length);
+        hash.EndPiece();
+    }
+    for (const int count : ranges) {
+        Sha256 expected;
+        expected.Add(bytes.data() + 1, bytes.size() - 1);
+        for (int i = 1; i < count; ++i) expected.Add(bytes.data(), bytes.size());
+        EXPECT_EQ(HexOf(hash.TakeDigest()), HexOf(expected.Finish())) << count << " ranges";
+    }
+}
