@@ -3,6 +3,7 @@
 #include "failures/Failures.h"
 #include "files/FileNameHandler.h"
 #include "files/FlushThread.h"
+#include "files/RemoveThread.h"
 #include "files/SetLock.h"
 #include "jobs/CheckPieceSet.h"
 #include "jobs/CopyUnit.h"
@@ -179,6 +180,7 @@ private:
         flushed_ = durable_ = verified_ = copied_ = done;
         written_ = durableEnd_ = joined_;
         flush_.emplace(output_, joined_);
+        removal_.emplace();
         if (facts_) hash_.emplace();
         phase_ = Phase::Joining;
     }
@@ -291,14 +293,30 @@ private:
             RemovePieces(flushed_ + 1, verified_);
             flushed_ = verified_;
         }
+        WaitForRemovals();
     }
 
-    // Pieces whose bytes are all in the output on the disk; one that stays is told.
+    // Pieces whose bytes are all in the output on the disk, removed in order; one that stays is
+    // told. While the join copies, they go on a thread of their own, and one that stays is told
+    // between two blocks of the copy, or once the removals are waited for.
     void RemovePieces(std::int32_t first, std::int32_t last)
     {
-        for (std::int32_t ordinal = first; ordinal <= last; ++ordinal)
-            if (std::string reason; !RemoveFile(set_.NameOf(ordinal), reason))
+        for (std::int32_t ordinal = first; ordinal <= last; ++ordinal) {
+            if (removal_) {
+                removal_->Remove(set_.NameOf(ordinal));
+            } else if (std::string reason; !RemoveFile(set_.NameOf(ordinal), reason)) {
                 receiver_.OnPieceKept(set_.NameOf(ordinal), reason);
+            }
+        }
+        if (removal_) TellKept(removal_->TakeKept());
+    }
+
+    // Returns once every piece handed for removal is gone or has stayed.
+    void WaitForRemovals() { TellKept(removal_->Wait()); }
+
+    void TellKept(const std::vector<RemoveThread::Kept>& kept)
+    {
+        for (const RemoveThread::Kept& piece : kept) receiver_.OnPieceKept(piece.name, piece.reason);
     }
 
     // The output takes the base path once every piece is in it on the disk and before the last
@@ -312,7 +330,8 @@ private:
         CloseFile(output_);
         if (outputPath_ != basePath_) RenameOver(outputPath_, basePath_);
         RemovePieces(flushed_ + 1, verified_);
-        // The check file goes last, once every piece it lists is in the output on the disk.
+        WaitForRemovals();
+        // The check file goes last, once every piece it lists is in the output on the disk and gone.
         for (const std::string& name : RecoveryFilesOf(basePath_)) RemoveFile(name);
         if (facts_) RemoveFile(CheckFileName(basePath_));
         receiver_.OnCombineDone();
@@ -338,6 +357,7 @@ private:
     void CutBack()
     {
         if (hash_) hash_->Wait();
+        WaitForRemovals();
         CutFile(output_, joined_);
         FlushAndRemove();
         CloseFile(output_);
@@ -384,8 +404,9 @@ private:
     bool created_ = false;
     CopyUnit copy_{std::getenv("JS_NOKCOPY") == nullptr};
     std::optional<HashThread> hash_;
-    // Flushes the output while the copy goes on.
+    // Flushes the output while the copy goes on, and removes the pieces the flushes put on the disk.
     std::optional<FlushThread> flush_;
+    std::optional<RemoveThread> removal_;
     // The bytes of the output that hold proven pieces.
     std::int64_t joined_ = 0;
     // The last piece on the disk and removed, the last an ended flush covers, the last in the
