@@ -7,7 +7,8 @@
     report.py check JSON                     what the check file costs
     report.py fs-run JSON                    one run of the fs mode: the ratios to the peers
     report.py fs-summary RUNS                every run of the fs mode listed in RUNS, one line each
-    report.py durable JSON                   the proven join against its durable peer, with the spread
+    report.py durable JSON...                the proven join against its durable peer, with the spread
+                                             and the CPU time; the runs of several exports merged
     report.py sharing SOURCE PIECE OFFSET    whether PIECE has the blocks of SOURCE from OFFSET on
     report.py memory ROWS IDLE               the peak memory: the rows run.sh measured (tab-separated)
 
@@ -18,6 +19,7 @@ slow runs move the mean most.
 import argparse
 import json
 import re
+import statistics
 import subprocess
 
 # The peer of the combine in the fs mode: the pieces joined by cat, the output synced, the
@@ -104,17 +106,27 @@ def fs_run(path):
               f"| {to_dgst:>6} |")
 
 
-def durable(path):
-    """Each command's median and the spread of its runs, and the ratio of its median to the
-    durable cat peer's."""
-    runs = results(path)
-    peer = next(r for r in runs if r["command"] == FS_CAT_PEER)["median"]
-    width = max(len(r["command"]) for r in runs)
-    print(f"| {'command':<{width}} | median (s) | min (s) | max (s) |   σ (s) | x peer (median) |")
-    print(f"|{'-' * (width + 2)}|-----------:|--------:|--------:|--------:|----------------:|")
-    for r in runs:
-        print(f"| {r['command']:<{width}} | {r['median']:>10.3f} | {r['min']:>7.3f} | {r['max']:>7.3f} "
-              f"| {r['stddev'] or 0:>7.3f} | {r['median'] / peer:>15.2f} |")
+def durable(paths):
+    """Each command's median and the spread of its runs, its CPU time (user and system, the
+    median of the runs' means), and the ratio of its median to the durable cat peer's. The runs
+    of every export given are taken together: one export of a hyperfine run, or one per round
+    of the interleaved runs."""
+    times, cpu = {}, {}
+    for path in paths:
+        for r in results(path):
+            times.setdefault(r["command"], []).extend(r["times"])
+            cpu.setdefault(r["command"], []).append(r["user"] + r["system"])
+    medians = {command: statistics.median(runs) for command, runs in times.items()}
+    peer = medians[FS_CAT_PEER]
+    width = max(len(command) for command in times)
+    print(f"| {'command':<{width}} | runs | median (s) | min (s) | max (s) |   σ (s) | CPU (s) | x peer (median) |")
+    print(f"|{'-' * (width + 2)}|-----:|-----------:|--------:|--------:|--------:|--------:|----------------:|")
+    for command in sorted(times, key=lambda command: (command == FS_CAT_PEER, command)):
+        runs = times[command]
+        spread = statistics.stdev(runs) if len(runs) > 1 else 0
+        print(f"| {command:<{width}} | {len(runs):>4} | {medians[command]:>10.3f} | {min(runs):>7.3f} "
+              f"| {max(runs):>7.3f} | {spread:>7.3f} | {statistics.median(cpu[command]):>7.3f} "
+              f"| {medians[command] / peer:>15.2f} |")
 
 
 def fs_summary(runs_list):
@@ -181,8 +193,9 @@ def main():
     table.add_argument("json")
     table.add_argument("reference", nargs="?", default="cp")
     table.add_argument("name", nargs="?", default="cp")
-    for name in ("timings", "terminal", "check", "fs-run", "durable"):
+    for name in ("timings", "terminal", "check", "fs-run"):
         reports.add_parser(name).add_argument("json")
+    reports.add_parser("durable").add_argument("json", nargs="+")
     reports.add_parser("fs-summary").add_argument("runs")
     shared = reports.add_parser("sharing")
     shared.add_argument("source")

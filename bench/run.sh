@@ -26,7 +26,8 @@
 #   bash bench/run.sh durable           the combine of a set with its check file beside its
 #                                       durable peer (cat pieces > f, sync f, rm pieces), for
 #                                       pieces of 100 MiB and of 1440 K, one hyperfine run each;
-#                                       BEFORE=DRIVER adds the combine of another build's driver
+#                                       BEFORE=DRIVER adds the combine of another build's driver,
+#                                       ROUNDS=N runs the commands interleaved, N rounds
 #   bash bench/run.sh check             the cost of the check file: the split (which writes it)
 #                                       beside cp and openssl dgst -sha256, and the combine of a
 #                                       set with its check file beside the same set without it
@@ -489,9 +490,12 @@ kernels() {
 # The proven join against the durable peer on the disk of the data (bash bench/run.sh durable):
 # the combine of a SOURCE_MIB set cut by Tesselo's split, with its check file, beside cat pieces >
 # f, sync f, rm pieces, in one hyperfine run per piece size. BEFORE, when set, is the driver of
-# another build (another commit's build/linux/bench/TesseloBench), run on the same sets.
+# another build (another commit's build/linux/bench/TesseloBench), run on the same sets. With
+# ROUNDS set, the commands are run interleaved instead: ROUNDS rounds (after WARMUP untimed ones)
+# of one run of each command, in an order that turns by one each round, so that a busy minute of
+# a shared machine falls on every command alike; the report takes the rounds together.
 durable_mode() {
-    local piece_k json before=()
+    local piece_k json before=() rounds=${ROUNDS:-}
     build_bench
     make_source
     rm -f "$results"/durable*
@@ -507,20 +511,46 @@ durable_mode() {
             before=(-n 'Tesselo combine, with the check file, BEFORE' --prepare "$set"
                 "$BEFORE combine out/join/set.bin.001.split")
         fi
+        local commands=(
+            -n 'Tesselo combine, with the check file' --prepare "$set" "$bench combine out/join/set.bin.001.split"
+            -n 'cat pieces > f, sync f, rm pieces' --prepare "$set" "$fs_cat_synced"
+            "${before[@]}")
         echo
-        echo "== pieces of $piece_k K: $(find made -name '*.split' | wc -l) pieces, $runs runs, $warmup warmup"
-        hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$json" \
-            -n 'Tesselo combine, with the check file' --prepare "$set" "$bench combine out/join/set.bin.001.split" \
-            -n 'cat pieces > f, sync f, rm pieces' --prepare "$set" "$fs_cat_synced" \
-            "${before[@]}"
+        echo "== pieces of $piece_k K: $(find made -name '*.split' | wc -l) pieces," \
+             "${rounds:+$rounds interleaved rounds}${rounds:-$runs runs}, $warmup warmup"
+        if [ -n "$rounds" ]; then
+            durable_rounds "$json" "$rounds" "${commands[@]}"
+        else
+            hyperfine --style basic --warmup "$warmup" --runs "$runs" --export-json "$json" "${commands[@]}"
+        fi
         cmp src.bin out/join/set.bin
         rm -rf made out
         echo
-        echo "pieces of $piece_k K:" | tee -a "$results/durable.md"
-        report durable "$json" | tee -a "$results/durable.md"
+        echo "pieces of $piece_k K${rounds:+, $rounds interleaved rounds}:" | tee -a "$results/durable.md"
+        report durable "$json"* | tee -a "$results/durable.md"
         echo | tee -a "$results/durable.md"
     done
     echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)" | tee -a "$results/durable.md"
+}
+
+# Runs the hyperfine commands given (each -n NAME --prepare STEP COMMAND) once each in ROUNDS
+# rounds, after WARMUP rounds that are not kept, each round starting one command later than the
+# one before; the rounds' exports are JSON.1, JSON.2, ...
+durable_rounds() {
+    local json=$1 rounds=$2 round turn
+    shift 2
+    local count=$(($# / 5)) order
+    for ((round = 1 - warmup; round <= rounds; round++)); do
+        order=()
+        for ((turn = 0; turn < count; turn++)); do
+            local at=$((((round + warmup + turn) % count) * 5 + 1))
+            order+=("${@:at:5}")
+        done
+        local export=()
+        [ "$round" -ge 1 ] && export=(--export-json "$json.$round")
+        hyperfine --style basic --runs 1 "${export[@]}" "${order[@]}" > /dev/null
+        echo "round $round of $rounds done, load average $(cut -d' ' -f1 /proc/loadavg)"
+    done
 }
 
 require_tools
