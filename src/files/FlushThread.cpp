@@ -52,47 +52,94 @@ bool FlushThread::Flush()
     return !failed_;
 }
 
-bool FlushThread::FlushDue(std::chrono::steady_clock::time_point now) const
+void FlushThread::Remove(const std::string& name)
 {
-    return asked_ > startedAsked_ || data_ - startedData_ >= FlushBytes ||
-           (end_ > startedEnd_ && now - started_ >= FlushInterval);
+    std::lock_guard<std::mutex> lock(mutex_);
+    names_.push_back(name);
+    work_.notify_one();
 }
 
+std::vector<FlushThread::Kept> FlushThread::TakeKept()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::exchange(kept_, {});
+}
+
+std::vector<FlushThread::Kept> FlushThread::WaitForRemovals()
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return names_.empty() && !removing_; });
+    return std::exchange(kept_, {});
+}
+
+bool FlushThread::FlushDue(std::chrono::steady_clock::time_point now) const
+{
+    return !failed_ && (asked_ > startedAsked_ || data_ - startedData_ >= FlushBytes ||
+                        (end_ > startedEnd_ && now - started_ >= FlushInterval));
+}
+
+void FlushThread::WaitForWork(std::unique_lock<std::mutex>& lock)
+{
+    const auto ready = [this] {
+        return stopping_ || !names_.empty() || FlushDue(std::chrono::steady_clock::now());
+    };
+    // Bytes written and not yet covered are flushed once FlushInterval has passed, however few
+    // they are. After a failed flush the thread only removes the files handed, and ends.
+    if (!failed_ && end_ > startedEnd_) work_.wait_until(lock, started_ + FlushInterval, ready);
+    else work_.wait(lock, [&] { return ready() || (!failed_ && end_ > startedEnd_); });
+}
+
+void FlushThread::RemoveNext(std::unique_lock<std::mutex>& lock)
+{
+    const std::string name = std::move(names_.front());
+    names_.pop_front();
+    removing_ = true;
+    lock.unlock();
+    std::string reason;
+    const bool removed = RemoveFile(name, reason);
+    lock.lock();
+    if (!removed) kept_.push_back({name, reason});
+    removing_ = false;
+    done_.notify_all();
+}
+
+void FlushThread::FlushNow(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point now)
+{
+    startedEnd_ = end_;
+    startedData_ = data_;
+    startedAsked_ = asked_;
+    started_ = now;
+    flushing_ = true;
+    lock.unlock();
+    std::exception_ptr failure;
+    try {
+        FlushFile(file_);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    lock.lock();
+    if (failure) {
+        failed_ = true;
+        failure_ = failure;
+    } else {
+        durable_ = startedEnd_;
+        durableData_ = startedData_;
+        endedAsked_ = startedAsked_;
+    }
+    flushing_ = false;
+    done_.notify_all();
+}
+
+// The files handed go first: their bytes are on the disk already, and the room they free may be
+// what the next flush needs.
 void FlushThread::Run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto due = [this] { return stopping_ || FlushDue(std::chrono::steady_clock::now()); };
     for (;;) {
-        // Bytes written and not yet covered are flushed once FlushInterval has passed, however
-        // few they are. After a failed flush the thread only waits to end.
-        if (failed_) work_.wait(lock, [this] { return stopping_; });
-        else if (end_ > startedEnd_) work_.wait_until(lock, started_ + FlushInterval, due);
-        else work_.wait(lock, [&] { return end_ > startedEnd_ || due(); });
+        WaitForWork(lock);
         const auto now = std::chrono::steady_clock::now();
-        if (stopping_) return;
-        if (!FlushDue(now)) continue;
-        startedEnd_ = end_;
-        startedData_ = data_;
-        startedAsked_ = asked_;
-        started_ = now;
-        flushing_ = true;
-        lock.unlock();
-        std::exception_ptr failure;
-        try {
-            FlushFile(file_);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        lock.lock();
-        if (failure) {
-            failed_ = true;
-            failure_ = failure;
-        } else {
-            durable_ = startedEnd_;
-            durableData_ = startedData_;
-            endedAsked_ = startedAsked_;
-        }
-        flushing_ = false;
-        done_.notify_all();
+        if (!names_.empty()) RemoveNext(lock);
+        else if (stopping_) return;
+        else if (FlushDue(now)) FlushNow(lock, now);
     }
 }

@@ -3,7 +3,6 @@
 #include "failures/Failures.h"
 #include "files/FileNameHandler.h"
 #include "files/FlushThread.h"
-#include "files/RemoveThread.h"
 #include "files/SetLock.h"
 #include "jobs/CheckPieceSet.h"
 #include "jobs/CopyUnit.h"
@@ -15,7 +14,6 @@
 #include "proof/HashThread.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -180,7 +178,6 @@ private:
         flushed_ = durable_ = verified_ = copied_ = done;
         written_ = durableEnd_ = joined_;
         flush_.emplace(output_, joined_);
-        removal_.emplace();
         if (facts_) hash_.emplace();
         phase_ = Phase::Joining;
     }
@@ -297,26 +294,26 @@ private:
     }
 
     // Pieces whose bytes are all in the output on the disk, removed in order; one that stays is
-    // told. While the join copies, they go on a thread of their own, and one that stays is told
-    // between two blocks of the copy, or once the removals are waited for.
+    // told. While the join copies, the flush thread removes them between its flushes, and one
+    // that stays is told with the next pieces handed over, or once the removals are waited for.
     void RemovePieces(std::int32_t first, std::int32_t last)
     {
         for (std::int32_t ordinal = first; ordinal <= last; ++ordinal) {
-            if (removal_) {
-                removal_->Remove(set_.NameOf(ordinal));
+            if (flush_) {
+                flush_->Remove(set_.NameOf(ordinal));
             } else if (std::string reason; !RemoveFile(set_.NameOf(ordinal), reason)) {
                 receiver_.OnPieceKept(set_.NameOf(ordinal), reason);
             }
         }
-        if (removal_) TellKept(removal_->TakeKept());
+        if (flush_) TellKept(flush_->TakeKept());
     }
 
     // Returns once every piece handed for removal is gone or has stayed.
-    void WaitForRemovals() { TellKept(removal_->Wait()); }
+    void WaitForRemovals() { TellKept(flush_->WaitForRemovals()); }
 
-    void TellKept(const std::vector<RemoveThread::Kept>& kept)
+    void TellKept(const std::vector<FlushThread::Kept>& kept)
     {
-        for (const RemoveThread::Kept& piece : kept) receiver_.OnPieceKept(piece.name, piece.reason);
+        for (const FlushThread::Kept& piece : kept) receiver_.OnPieceKept(piece.name, piece.reason);
     }
 
     // The output takes the base path once every piece is in it on the disk and before the last
@@ -402,11 +399,10 @@ private:
     // back where a piece was cloned into it, outlives both.
     BlockFile output_;
     bool created_ = false;
-    CopyUnit copy_{std::getenv("JS_NOKCOPY") == nullptr};
+    CopyUnit copy_{CopyUnit::Route::Kernel};
     std::optional<HashThread> hash_;
     // Flushes the output while the copy goes on, and removes the pieces the flushes put on the disk.
     std::optional<FlushThread> flush_;
-    std::optional<RemoveThread> removal_;
     // The bytes of the output that hold proven pieces.
     std::int64_t joined_ = 0;
     // The last piece on the disk and removed, the last an ended flush covers, the last in the

@@ -3,8 +3,6 @@
 #include "files/CloneRange.h"
 #include "files/CopyInKernel.h"
 
-#include <cstdlib>
-
 #include <algorithm>
 
 namespace {
@@ -18,6 +16,12 @@ constexpr std::int64_t CloneStep = 64 * 1024 * 1024;
 // that read and hashed it in turn would leave the disk idle while it hashed. 4 MiB, set in
 // src/CMakeLists.txt.
 constexpr std::int64_t HandOverRange = TESSELO_HAND_OVER_RANGE;
+
+// Copied in the kernel in steps of this many bytes, each handed to the hash thread while the
+// next is copied, so that progress shows and a stop is taken between them. A range no longer
+// than a copy block goes through the block instead: for a small piece, reading the range back
+// on the hash thread costs more than the copy in the kernel saves (docs/performance.md).
+constexpr std::int64_t KernelStep = 4 * 1024 * 1024;
 
 std::size_t BlockOf(std::int64_t left)
 {
@@ -39,18 +43,10 @@ Copied CopyUnit::Copy(BlockFile& source, BlockFile& target, std::int64_t length,
         copied.bytes += cloned;
         copied.stopped = !progress(copied.bytes);
     }
-    static const std::int64_t kstep = std::getenv("JS_KSTEP") ? std::atoll(std::getenv("JS_KSTEP")) : 4 << 20;
-    static const std::int64_t kmin = std::getenv("JS_KMIN") ? std::atoll(std::getenv("JS_KMIN")) : 0;
-    while (inKernel_ && !copied.stopped && copied.bytes < length && length >= kmin) {
-        const std::int64_t moved = CopyInKernel(source, target, std::min(length - copied.bytes, kstep));
-        if (moved == 0) break;
-        if (hash) hash->AddFrom(target, PositionOf(target) - moved, moved);
-        copied.bytes += moved;
-        copied.written += moved;
-        written_ += moved;
-        copied.stopped = !progress(copied.bytes);
-    }
-    // What cannot be cloned (all of it, on most file systems) is copied.
+    if (route_ == Route::Kernel && length > static_cast<std::int64_t>(CopyBlockSize))
+        CopyInSystem(source, target, length, hash, copied, progress);
+    // What is neither cloned nor copied in the kernel (all of it, on most file systems, for the
+    // split) is copied through the block.
     while (!copied.stopped && copied.bytes < length) {
         const std::size_t got = block_.ReadFrom(source, BlockOf(length - copied.bytes));
         if (got == 0) break;
@@ -86,4 +82,18 @@ void CopyUnit::HashCloned(BlockFile& target, std::int64_t cloned, HashThread& ha
         }
     }
     MoveTo(target, end);
+}
+
+void CopyUnit::CopyInSystem(BlockFile& source, BlockFile& target, std::int64_t length, HashThread* hash,
+                            Copied& copied, const Progress& progress)
+{
+    while (!copied.stopped && copied.bytes < length) {
+        const std::int64_t moved = CopyInKernel(source, target, std::min(length - copied.bytes, KernelStep));
+        if (moved == 0) break;
+        if (hash) hash->AddFrom(target, PositionOf(target) - moved, moved);
+        copied.bytes += moved;
+        copied.written += moved;
+        written_ += moved;
+        copied.stopped = !progress(copied.bytes);
+    }
 }

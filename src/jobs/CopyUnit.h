@@ -1,6 +1,6 @@
 // How the split and the join move a range of bytes from one file into another: cloned where
-// the file system shares blocks between files, copied through the copy block elsewhere, and
-// hashed either way.
+// the file system shares blocks between files, copied inside the system or through the copy
+// block elsewhere, and hashed either way.
 #pragma once
 
 #include "files/BlockFile.h"
@@ -21,16 +21,22 @@ struct Copied {
 
 class CopyUnit {
 public:
-    explicit CopyUnit(bool inKernel = false) : inKernel_(inKernel) {}
+    // How the bytes that are not cloned are copied: through the copy block, or inside the system
+    // where it can (CopyInKernel), each range then read back from the target for the hash, so
+    // that they pass through the program once instead of twice. The join copies its pieces in
+    // the kernel; the split through the block.
+    enum class Route { Block, Kernel };
+
+    explicit CopyUnit(Route route = Route::Block) : route_(route) {}
     // Told how many of the range's bytes are in the target so far, after each block; false
     // stops the copy.
     using Progress = std::function<bool(std::int64_t)>;
 
     // Puts the next length bytes of source, from its position, into target at its position, and
-    // hands each of them to hash (when there is one) as it stands in the target: a cloned range
-    // is read back from the target for it, on the hash's thread (HashThread::AddFrom), so the
-    // hash proves what the target holds. Fewer
-    // bytes than length only when the source ends sooner, or when progress stops the copy.
+    // hands each of them to hash (when there is one) as it stands in the target: a range cloned
+    // or copied in the kernel is read back from the target for it, on the hash's thread
+    // (HashThread::AddFrom), so the hash proves what the target holds. Fewer bytes than length
+    // only when the source ends sooner, or when progress stops the copy.
     Copied Copy(BlockFile& source, BlockFile& target, std::int64_t length, HashThread* hash, const Progress& progress);
     // The bytes written as data, not cloned, by every copy so far, up to the last progress told.
     std::int64_t Written() const { return written_; }
@@ -40,8 +46,12 @@ private:
     // read back on the hash's thread, a long one read back here a block at a time, with its
     // progress. A stop in it is counted in copied.
     void HashCloned(BlockFile& target, std::int64_t cloned, HashThread& hash, Copied& copied, const Progress& progress);
+    // Copies in the kernel what it can of the length bytes not yet in copied, in steps, each
+    // handed to the hash as the target holds it.
+    void CopyInSystem(BlockFile& source, BlockFile& target, std::int64_t length, HashThread* hash, Copied& copied,
+                      const Progress& progress);
 
     CopyBlock block_;
-    bool inKernel_;
+    Route route_;
     std::int64_t written_ = 0;
 };

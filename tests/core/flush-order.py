@@ -4,8 +4,9 @@ end are flushed to the disk, and that a new output's folder entry is flushed bef
 piece goes; that the output is written under its part file's name, never the final one, and
 takes the final name in one rename after its last flush, flushed to the folder before the last
 piece goes; that a set of many small pieces is flushed in batches, not once a piece; and that a
-set of large pieces is flushed on a thread of its own while the next piece is written, each
-piece still deleted only after a flush that began once its last byte was written has ended.
+set of large pieces is flushed on a thread of its own while the next piece is written, the first
+flush beginning before the first piece is in, and each piece still deleted only after a flush
+that began once its last byte was written has ended.
 
     flush-order.py COMBINE_COMMAND... -- WORK_FOLDER
 
@@ -71,10 +72,10 @@ def calls(trace):
 
 
 class Flushes:
-    """Which threads flushed data, which deleted pieces, and how many transfers ended while
-    another thread's flush was under way."""
+    """Which threads flushed data, which wrote it, how many transfers ended while another
+    thread's flush was under way, and how many bytes were moved when the first flush began."""
     def __init__(self):
-        self.flushing, self.deleting, self.beside = set(), set(), 0
+        self.flushing, self.writing, self.beside, self.first = set(), set(), 0, None
 
 
 def violations(trace, output, pieces, sizes, flushes=None):
@@ -101,6 +102,8 @@ def violations(trace, output, pieces, sizes, flushes=None):
         if call in FLUSHES and first.isdigit() and (pid, int(first)) not in folder_fds:
             if result is None:
                 covering[pid] = written
+                if flushes.first is None:
+                    flushes.first = written
             else:
                 began = covering.pop(pid)
                 if result == 0:
@@ -122,6 +125,7 @@ def violations(trace, output, pieces, sizes, flushes=None):
             folder_fds.discard((pid, int(first)))
         elif (call in TRANSFERS and result > 0) or (call == 'ioctl' and 'FICLONERANGE' in args and result == 0):
             written += result if call in TRANSFERS else int(re.search(r'src_length=(\d+)', args).group(1))
+            flushes.writing.add(pid)
             if any(other != pid for other in covering):
                 flushes.beside += 1
         elif call in FLUSHES and result == 0:
@@ -135,7 +139,6 @@ def violations(trace, output, pieces, sizes, flushes=None):
                 found.append('the output took its final name before its last bytes were flushed')
             renamed = False
         elif call in ('unlink', 'unlinkat') and result == 0 and path in pieces:
-            flushes.deleting.add(pid)
             if durable < ends[path]:
                 found.append('%s deleted before the output was flushed' % os.path.basename(path))
             if entry_flushed is False:
@@ -225,10 +228,13 @@ def main():
     # Pieces over a batch: each flushed on a thread of its own while the next is copied.
     threads = Flushes()
     found += joined_in_order(command, folder, 'large pieces', [LARGE_PIECE] * 2 + [12345], threads)[0]
-    if not threads.flushing - threads.deleting:
-        found.append('large pieces: the output was flushed only by the thread that deletes the pieces')
+    if not threads.flushing - threads.writing:
+        found.append('large pieces: the output was flushed only by the thread that writes it')
     if threads.beside == 0:
         found.append('large pieces: nothing was written while a flush went on')
+    # The disk starts early: the first flush begins by the bytes written, not once a piece is in.
+    if threads.first is None or threads.first >= LARGE_PIECE:
+        found.append('large pieces: the first flush began only after %s bytes were written' % threads.first)
 
     found += controls(work)
     for problem in found:
