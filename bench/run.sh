@@ -516,8 +516,9 @@ durable_mode() {
             -n 'cat pieces > f, sync f, rm pieces' --prepare "$set" "$fs_cat_synced"
             "${before[@]}")
         echo
-        echo "== pieces of $piece_k K: $(find made -name '*.split' | wc -l) pieces," \
-             "${rounds:+$rounds interleaved rounds}${rounds:-$runs runs}, $warmup warmup"
+        local how="$runs runs"
+        [ -n "$rounds" ] && how="$rounds interleaved rounds"
+        echo "== pieces of $piece_k K: $(find made -name '*.split' | wc -l) pieces, $how, $warmup warmup"
         if [ -n "$rounds" ]; then
             durable_rounds "$json" "$rounds" "${commands[@]}"
         else
