@@ -18,7 +18,7 @@ FlushThread::~FlushThread()
     thread_.join();
 }
 
-void FlushThread::Written(std::int64_t end, std::int64_t data)
+std::int64_t FlushThread::Written(std::int64_t end, std::int64_t data)
 {
     std::unique_lock<std::mutex> lock(mutex_);
     // The thread waits without a time limit while everything written is covered.
@@ -28,18 +28,12 @@ void FlushThread::Written(std::int64_t end, std::int64_t data)
     if (!flushing_ && (first || data_ - startedData_ >= FlushBytes)) work_.notify_one();
     done_.wait(lock, [this] { return data_ - durableData_ < BacklogBytes || failed_; });
     RaiseFailure();
+    return durable_;
 }
 
 void FlushThread::RaiseFailure()
 {
     if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
-}
-
-std::int64_t FlushThread::Durable()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    RaiseFailure();
-    return durable_;
 }
 
 bool FlushThread::Flush()
@@ -56,7 +50,8 @@ void FlushThread::Remove(const std::string& name)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     names_.push_back(name);
-    work_.notify_one();
+    // A thread that has files in hand takes this one after them without being woken.
+    if (names_.size() == 1) work_.notify_one();
 }
 
 std::vector<FlushThread::Kept> FlushThread::TakeKept()
@@ -100,7 +95,7 @@ void FlushThread::RemoveNext(std::unique_lock<std::mutex>& lock)
     lock.lock();
     if (!removed) kept_.push_back({name, reason});
     removing_ = false;
-    done_.notify_all();
+    if (names_.empty()) done_.notify_all();
 }
 
 void FlushThread::FlushNow(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point now)

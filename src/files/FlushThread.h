@@ -38,12 +38,12 @@ public:
     // written before it began. Returns at once, unless BacklogBytes of data are written that no
     // ended flush covers: then the writer waits for the flush under way, so that a file written
     // faster than the disk takes it never holds much more on the way than that.
-    void Written(std::int64_t end, std::int64_t data);
-    // The bytes from the file's start that an ended flush covers. After a failed flush nothing
-    // more is ever flushed, as a later flush may find nothing left to write and succeed though
-    // the bytes never reached the disk: the failure is raised here, or by the next call that
-    // waits, once, and the bytes covered never grow again.
-    std::int64_t Durable();
+    //
+    // Returns the bytes from the file's start that an ended flush covers. After a failed flush
+    // nothing more is ever flushed, as a later flush may find nothing left to write and succeed
+    // though the bytes never reached the disk: the failure is raised here, or by Flush, once,
+    // and the bytes covered never grow again.
+    std::int64_t Written(std::int64_t end, std::int64_t data);
     // A flush of the file as it is now, begun after this call and waited for: true when every
     // flush so far completed.
     bool Flush();

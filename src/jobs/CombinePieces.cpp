@@ -14,6 +14,7 @@
 #include "proof/HashThread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 
@@ -176,7 +177,8 @@ private:
     void StartJoining(std::int32_t done)
     {
         flushed_ = durable_ = verified_ = copied_ = done;
-        written_ = durableEnd_ = joined_;
+        written_ = durableEnd_ = told_ = joined_;
+        toldAt_ = std::chrono::steady_clock::now();
         flush_.emplace(output_, joined_);
         if (facts_) hash_.emplace();
         phase_ = Phase::Joining;
@@ -248,17 +250,18 @@ private:
     }
 
     // A piece in the output whole and proven: it goes once a flush begun after its last byte was
-    // written has ended, at once when one has.
+    // written has ended.
     void Accept(std::int32_t ordinal, const Copied& copied)
     {
         joined_ += copied.bytes;
         verified_ = ordinal;
-        RemoveDurable();
     }
 
     // Between two blocks of the copy and after each piece, with written the bytes of the output
-    // written so far: the flush thread is told (and holds the copy back while the disk is far
-    // behind), and the proven pieces that an ended flush covers go.
+    // written so far: once a copy block more is written than it was last told, or a second has
+    // passed, the flush thread is told (and holds the copy back while the disk is far behind), and
+    // the proven pieces that an ended flush covers go, many small ones together: each word with
+    // the flush thread costs about as much as a small piece's copy.
     //
     // The pieces up to flushed_ are in the output on the disk and gone; those after it up to
     // durable_ are in the output on the disk, those up to verified_ whole and proven, and those
@@ -267,8 +270,12 @@ private:
     // either still there or in the output on the disk.
     void KeepFlushing(std::int64_t written)
     {
-        flush_->Written(written, copy_.Written());
-        const std::int64_t durable = flush_->Durable();
+        const auto now = std::chrono::steady_clock::now();
+        if (written - told_ < static_cast<std::int64_t>(CopyBlockSize) && now - toldAt_ < std::chrono::seconds(1))
+            return;
+        told_ = written;
+        toldAt_ = now;
+        const std::int64_t durable = flush_->Written(written, copy_.Written());
         while (durable_ < copied_ && durableEnd_ + set_.LengthOf(durable_ + 1) <= durable)
             durableEnd_ += set_.LengthOf(++durable_);
         RemoveDurable();
@@ -408,8 +415,10 @@ private:
     // The last piece on the disk and removed, the last an ended flush covers, the last in the
     // output and proven, the last whose bytes are all in the output.
     std::int32_t flushed_ = 0, durable_ = 0, verified_ = 0, copied_ = 0;
-    // The bytes of the output that pieces copied so far fill, and where piece durable_ ends.
-    std::int64_t written_ = 0, durableEnd_ = 0;
+    // The bytes of the output that pieces copied so far fill, where piece durable_ ends, and the
+    // bytes written when the flush thread was last told, and when.
+    std::int64_t written_ = 0, durableEnd_ = 0, told_ = 0;
+    std::chrono::steady_clock::time_point toldAt_;
     // The piece in the output that waits for its digest (0: none), and what its copy did.
     std::int32_t pending_ = 0;
     Copied pendingCopied_;
