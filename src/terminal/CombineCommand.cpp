@@ -24,7 +24,11 @@ public:
     {
     }
 
-    void OnCombineStart(const std::string& basePath) override { basePath_ = basePath; }
+    void OnCombineStart(const std::string& basePath) override
+    {
+        basePath_ = basePath;
+        rebuilding_ = false;
+    }
 
     bool OnReplaceExisting(const std::string& basePath) override
     {
@@ -44,6 +48,8 @@ public:
     {
         return questions_.Ask(RebuildPiecesQuestion(FileNamePart(basePath), missing, damaged, " "));
     }
+
+    void OnRebuildStart(const std::vector<std::string>&) override { rebuilding_ = true; }
 
     bool OnRebuildProgress(std::uint64_t done, std::uint64_t total) override
     {
@@ -80,6 +86,8 @@ public:
     void EndProgress() { progress_.Clear(); }
     std::int32_t Position() const { return position_; }
     std::int32_t Count() const { return count_; }
+    // Stopped while lost pieces were rebuilt, before the join began: every file is as it was.
+    bool StoppedRebuilding() const { return rebuilding_; }
     // Tells which pieces stayed after their bytes were joined, and why; false when none did.
     // The pieces that stayed after their bytes were joined, as the failure that names them.
     bool AnyKept() const { return !kept_.empty(); }
@@ -89,6 +97,7 @@ private:
     Questions questions_;
     ProgressLine progress_;
     std::string basePath_;
+    bool rebuilding_ = false;
     std::int32_t count_ = 0;
     std::int32_t position_ = 0;
     std::string pieceName_;
@@ -122,6 +131,10 @@ int RunCombine(const CommandOptions& options)
     // Every file is as it was; a question that a signal cut short ends as the signal does.
     case CombineResult::Declined: return StopSignal() != 0 ? ExitForSignal(StopSignal()) : ExitFailure;
     case CombineResult::Stopped: break;
+    }
+    if (combine.StoppedRebuilding()) {
+        ShowMessage(RepairStoppedLine);
+        return ExitForSignal(StopSignal());
     }
     ShowMessage(StoppedJoinLine(combine.Position(), combine.Count()) + " " + HowToContinue);
     if (combine.AnyKept()) ShowMessage(combine.Kept().Message());

@@ -119,6 +119,26 @@ class Repair(TerminalCase):
         self.assertEqual(self.run_piped("combine", "-q", "r.doc.001.split").code, 0)
         self.assertEqual(self.read("r.doc"), source)
 
+    def test_combine_stopped_while_rebuilding_changes_nothing(self):
+        big_file(self.path("r.doc"), 96)
+        self.make_set(size="16M", slice_bytes=16 << 20, recovery=1)
+        os.remove(self.path("r.doc.002.split"))
+        before = self.contents()
+        process = self.start("combine", "-y", "-q", "r.doc.001.split")
+        deadline = time.monotonic() + 60
+        while not os.path.exists(self.path("r.doc.002.split.rebuilding")) and process.poll() is None:
+            self.assertLess(time.monotonic(), deadline)
+            time.sleep(0.005)
+        process.send_signal(signal.SIGINT)
+        err = process.communicate()[1].decode()
+        if "r.doc.002.split" in os.listdir(self.work):
+            self.skipTest("the rebuild ended before it could be stopped")
+        self.assertEqual(process.returncode, 130)
+        self.assertIn("Stopped: no piece was changed", err)
+        self.assertNotIn("remain", err)
+        after = {name: digest for name, digest in self.contents().items() if not name.startswith(".tesselo.")}
+        self.assertEqual(after, before)
+
 
 if __name__ == "__main__":
     unittest.main()
