@@ -17,12 +17,6 @@ constexpr std::int64_t CloneStep = 64 * 1024 * 1024;
 // src/CMakeLists.txt.
 constexpr std::int64_t HandOverRange = TESSELO_HAND_OVER_RANGE;
 
-// Copied in the kernel in steps of this many bytes, each handed to the hash thread while the
-// next is copied, so that progress shows and a stop is taken between them. A range no longer
-// than a copy block goes through the block instead: for a small piece, reading the range back
-// on the hash thread costs more than the copy in the kernel saves (docs/performance.md).
-constexpr std::int64_t KernelStep = 4 * 1024 * 1024;
-
 std::size_t BlockOf(std::int64_t left)
 {
     return static_cast<std::size_t>(std::min<std::int64_t>(left, CopyBlockSize));
@@ -88,7 +82,7 @@ void CopyUnit::CopyInSystem(BlockFile& source, BlockFile& target, std::int64_t l
                             Copied& copied, const Progress& progress)
 {
     while (!copied.stopped && copied.bytes < length) {
-        const std::int64_t moved = CopyInKernel(source, target, std::min(length - copied.bytes, KernelStep));
+        const std::int64_t moved = CopyInKernel(source, target, static_cast<std::int64_t>(BlockOf(length - copied.bytes)));
         if (moved == 0) break;
         if (hash) hash->AddFrom(target, PositionOf(target) - moved, moved);
         copied.bytes += moved;

@@ -46,8 +46,10 @@ private:
     // read back on the hash's thread, a long one read back here a block at a time, with its
     // progress. A stop in it is counted in copied.
     void HashCloned(BlockFile& target, std::int64_t cloned, HashThread& hash, Copied& copied, const Progress& progress);
-    // Copies in the kernel what it can of the length bytes not yet in copied, in steps, each
-    // handed to the hash as the target holds it.
+    // Copies in the kernel what it can of the length bytes not yet in copied, a copy block at a
+    // time, each handed to the hash as the target holds it, so that progress shows and a stop is
+    // taken as often as through the block. Not for a range of one block or less: for a small
+    // piece, reading it back on the hash thread costs more than the copy in the kernel saves.
     void CopyInSystem(BlockFile& source, BlockFile& target, std::int64_t length, HashThread* hash, Copied& copied,
                       const Progress& progress);
 
