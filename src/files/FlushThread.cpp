@@ -46,27 +46,6 @@ bool FlushThread::Flush()
     return !failed_;
 }
 
-void FlushThread::Remove(const std::string& name)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    names_.push_back(name);
-    // A thread that has files in hand takes this one after them without being woken.
-    if (names_.size() == 1) work_.notify_one();
-}
-
-std::vector<FlushThread::Kept> FlushThread::TakeKept()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return std::exchange(kept_, {});
-}
-
-std::vector<FlushThread::Kept> FlushThread::WaitForRemovals()
-{
-    std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return names_.empty() && !removing_; });
-    return std::exchange(kept_, {});
-}
-
 bool FlushThread::FlushDue(std::chrono::steady_clock::time_point now) const
 {
     return !failed_ && (asked_ > startedAsked_ || data_ - startedData_ >= FlushBytes ||
@@ -76,26 +55,12 @@ bool FlushThread::FlushDue(std::chrono::steady_clock::time_point now) const
 void FlushThread::WaitForWork(std::unique_lock<std::mutex>& lock)
 {
     const auto ready = [this] {
-        return stopping_ || !names_.empty() || FlushDue(std::chrono::steady_clock::now());
+        return stopping_ || FlushDue(std::chrono::steady_clock::now());
     };
     // Bytes written and not yet covered are flushed once FlushInterval has passed, however few
-    // they are. After a failed flush the thread only removes the files handed, and ends.
+    // they are. After a failed flush the thread only waits to end.
     if (!failed_ && end_ > startedEnd_) work_.wait_until(lock, started_ + FlushInterval, ready);
     else work_.wait(lock, [&] { return ready() || (!failed_ && end_ > startedEnd_); });
-}
-
-void FlushThread::RemoveNext(std::unique_lock<std::mutex>& lock)
-{
-    const std::string name = std::move(names_.front());
-    names_.pop_front();
-    removing_ = true;
-    lock.unlock();
-    std::string reason;
-    const bool removed = RemoveFile(name, reason);
-    lock.lock();
-    if (!removed) kept_.push_back({name, reason});
-    removing_ = false;
-    if (names_.empty()) done_.notify_all();
 }
 
 void FlushThread::FlushNow(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point now)
@@ -125,16 +90,13 @@ void FlushThread::FlushNow(std::unique_lock<std::mutex>& lock, std::chrono::stea
     done_.notify_all();
 }
 
-// The files handed go first: their bytes are on the disk already, and the room they free may be
-// what the next flush needs.
 void FlushThread::Run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
         WaitForWork(lock);
         const auto now = std::chrono::steady_clock::now();
-        if (!names_.empty()) RemoveNext(lock);
-        else if (stopping_) return;
-        else if (FlushDue(now)) FlushNow(lock, now);
+        if (stopping_) return;
+        if (FlushDue(now)) FlushNow(lock, now);
     }
 }

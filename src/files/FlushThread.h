@@ -1,7 +1,6 @@
 // A file's flushes on a thread of their own, one after the other for as long as the file is
-// written, and between them the removal of the files whose bytes they put on the disk: the disk
-// writes what a join has put into its output so far while the copy and the hash go on with the
-// next pieces, instead of standing still until the disk is done.
+// written: the disk writes what a join has put into its output so far while the copy and the
+// hash go on with the next pieces, instead of standing still until the disk is done.
 #pragma once
 
 #include "files/BlockFile.h"
@@ -9,24 +8,16 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <exception>
 #include <mutex>
-#include <string>
 #include <thread>
-#include <vector>
 
 class FlushThread {
 public:
-    // A file handed for removal that stayed, with the system's words for why.
-    struct Kept {
-        std::string name, reason;
-    };
-
     // The file, whose first durable bytes are on the disk already, stays open until the thread
     // is gone.
     FlushThread(BlockFile& file, std::int64_t durable);
-    // Waits for a flush under way, and removes the files still handed.
+    // Waits for a flush under way.
     ~FlushThread();
     FlushThread(const FlushThread&) = delete;
     FlushThread& operator=(const FlushThread&) = delete;
@@ -48,17 +39,6 @@ public:
     // flush so far completed.
     bool Flush();
 
-    // Hands a file over for removal (as RemoveFile does: a link itself, never what it leads to)
-    // and returns at once. The files handed are removed in that order, each between two
-    // flushes: where the system trims a removed file's room on the disk at once (ext4 mounted
-    // with discard), a removal keeps the disk as busy as a write, and the two one after the
-    // other take it no longer than side by side.
-    void Remove(const std::string& name);
-    // The files handed that stayed, each once, without waiting for the rest.
-    std::vector<Kept> TakeKept();
-    // Returns once every file handed is removed or has stayed; the files that stayed, each once.
-    std::vector<Kept> WaitForRemovals();
-
     // Chosen by measurement (docs/performance.md): a first flush early, so that the disk starts
     // soon, and one flush begun as soon as the one before has ended, so that it never stands
     // still while bytes wait; the flushes grow as long as the copy runs ahead of the disk, up to
@@ -70,11 +50,10 @@ public:
 
 private:
     void Run();
-    // With the lock held: whether a flush is to begin now; the wait for the next thing to do;
-    // one removal, and one flush, each without the lock while the system does it.
+    // With the lock held: whether a flush is to begin now; the wait for the next one; one flush,
+    // without the lock while the system does it.
     bool FlushDue(std::chrono::steady_clock::time_point now) const;
     void WaitForWork(std::unique_lock<std::mutex>& lock);
-    void RemoveNext(std::unique_lock<std::mutex>& lock);
     void FlushNow(std::unique_lock<std::mutex>& lock, std::chrono::steady_clock::time_point now);
     void RaiseFailure();
 
@@ -90,9 +69,5 @@ private:
     bool flushing_ = false, failed_ = false, stopping_ = false;
     // The failure of a flush, until it is raised.
     std::exception_ptr failure_;
-    // Files handed and not yet removed; removing_ while the thread removes the one it took last.
-    std::deque<std::string> names_;
-    bool removing_ = false;
-    std::vector<Kept> kept_;
     std::thread thread_;
 };

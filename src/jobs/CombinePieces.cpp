@@ -3,6 +3,7 @@
 #include "failures/Failures.h"
 #include "files/FileNameHandler.h"
 #include "files/FlushThread.h"
+#include "files/RemovalThread.h"
 #include "files/SetLock.h"
 #include "jobs/CheckPieceSet.h"
 #include "jobs/CopyUnit.h"
@@ -180,6 +181,7 @@ private:
         written_ = durableEnd_ = told_ = joined_;
         toldAt_ = std::chrono::steady_clock::now();
         flush_.emplace(output_, joined_);
+        removal_.emplace();
         if (facts_) hash_.emplace();
         phase_ = Phase::Joining;
     }
@@ -301,26 +303,26 @@ private:
     }
 
     // Pieces whose bytes are all in the output on the disk, removed in order; one that stays is
-    // told. While the join copies, the flush thread removes them between its flushes, and one
-    // that stays is told with the next pieces handed over, or once the removals are waited for.
+    // told. While the join copies, they are removed on a thread of their own, and one that
+    // stays is told with the next pieces handed over, or once the removals are waited for.
     void RemovePieces(std::int32_t first, std::int32_t last)
     {
         for (std::int32_t ordinal = first; ordinal <= last; ++ordinal) {
-            if (flush_) {
-                flush_->Remove(set_.NameOf(ordinal));
+            if (removal_) {
+                removal_->Remove(set_.NameOf(ordinal));
             } else if (std::string reason; !RemoveFile(set_.NameOf(ordinal), reason)) {
                 receiver_.OnPieceKept(set_.NameOf(ordinal), reason);
             }
         }
-        if (flush_) TellKept(flush_->TakeKept());
+        if (removal_) TellKept(removal_->TakeKept());
     }
 
     // Returns once every piece handed for removal is gone or has stayed.
-    void WaitForRemovals() { TellKept(flush_->WaitForRemovals()); }
+    void WaitForRemovals() { TellKept(removal_->WaitForRemovals()); }
 
-    void TellKept(const std::vector<FlushThread::Kept>& kept)
+    void TellKept(const std::vector<RemovalThread::Kept>& kept)
     {
-        for (const FlushThread::Kept& piece : kept) receiver_.OnPieceKept(piece.name, piece.reason);
+        for (const RemovalThread::Kept& piece : kept) receiver_.OnPieceKept(piece.name, piece.reason);
     }
 
     // The output takes the base path once every piece is in it on the disk and before the last
@@ -408,8 +410,10 @@ private:
     bool created_ = false;
     CopyUnit copy_{CopyUnit::Route::Kernel};
     std::optional<HashThread> hash_;
-    // Flushes the output while the copy goes on, and removes the pieces the flushes put on the disk.
+    // The one flushes the output while the copy goes on, the other removes the pieces the
+    // flushes put on the disk while the copy and the next flushes go on.
     std::optional<FlushThread> flush_;
+    std::optional<RemovalThread> removal_;
     // The bytes of the output that hold proven pieces.
     std::int64_t joined_ = 0;
     // The last piece on the disk and removed, the last an ended flush covers, the last in the
