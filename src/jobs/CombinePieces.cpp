@@ -36,8 +36,9 @@ bool Continues(const CheckedSet& set, const std::optional<CheckFacts>& facts)
 //     against the check file now that no other run can change it;
 //  3. PrepareOutput: a stopped join continued, an existing file replaced, or a new one begun,
 //     each as the receiver says;
-//  4. JoinPieces: each piece copied, proven against its digest, flushed in batches (each flush
-//     beside the copy of the next batch) and removed once its flush has ended;
+//  4. JoinPieces: each piece copied and proven against its digest, while the output is flushed
+//     on a thread of its own, one flush after the other, and removed, on a thread of its own,
+//     once a flush that covers it has ended;
 //  5. Finish (every piece joined) or, however else the join ends once it began to copy, EndShort.
 // EndShort is the one way out that restores the invariant: no piece is gone before its bytes are
 // in the output on the disk and proven, and the output holds exactly the proven pieces. A failure
