@@ -4,7 +4,10 @@
 
 #include <utility>
 
-RemovalThread::RemovalThread() : thread_([this] { Run(); }) {}
+RemovalThread::RemovalThread(std::function<std::string(std::int32_t)> nameOf, std::int32_t removed)
+    : nameOf_(std::move(nameOf)), handed_(removed), ended_(removed), thread_([this] { Run(); })
+{
+}
 
 RemovalThread::~RemovalThread()
 {
@@ -16,12 +19,12 @@ RemovalThread::~RemovalThread()
     thread_.join();
 }
 
-void RemovalThread::Remove(const std::string& name)
+void RemovalThread::RemoveUpTo(std::int32_t last)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    names_.push_back(name);
-    // A thread that has files in hand takes this one after them without being woken.
-    if (names_.size() == 1) work_.notify_one();
+    if (last <= handed_) return;
+    handed_ = last;
+    work_.notify_one();
 }
 
 std::vector<RemovalThread::Kept> RemovalThread::TakeKept()
@@ -33,7 +36,7 @@ std::vector<RemovalThread::Kept> RemovalThread::TakeKept()
 std::vector<RemovalThread::Kept> RemovalThread::WaitForRemovals()
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    done_.wait(lock, [this] { return names_.empty() && !removing_; });
+    done_.wait(lock, [this] { return ended_ == handed_; });
     return std::exchange(kept_, {});
 }
 
@@ -41,17 +44,16 @@ void RemovalThread::Run()
 {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        work_.wait(lock, [this] { return stopping_ || !names_.empty(); });
-        if (names_.empty()) return;
-        const std::string name = std::move(names_.front());
-        names_.pop_front();
-        removing_ = true;
+        work_.wait(lock, [this] { return stopping_ || ended_ < handed_; });
+        if (ended_ == handed_) return;
+        const std::int32_t next = ended_ + 1;
         lock.unlock();
+        const std::string name = nameOf_(next);
         std::string reason;
         const bool removed = RemoveFile(name, reason);
         lock.lock();
         if (!removed) kept_.push_back({name, reason});
-        removing_ = false;
-        if (names_.empty()) done_.notify_all();
+        ended_ = next;
+        if (ended_ == handed_) done_.notify_all();
     }
 }

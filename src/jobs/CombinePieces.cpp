@@ -182,7 +182,7 @@ private:
         written_ = durableEnd_ = told_ = joined_;
         toldAt_ = std::chrono::steady_clock::now();
         flush_.emplace(output_, joined_);
-        removal_.emplace();
+        removal_.emplace([base = set_.basePath](std::int32_t ordinal) { return MakePieceName(base, ordinal); }, done);
         if (facts_) hash_.emplace();
         phase_ = Phase::Joining;
     }
@@ -308,14 +308,14 @@ private:
     // stays is told with the next pieces handed over, or once the removals are waited for.
     void RemovePieces(std::int32_t first, std::int32_t last)
     {
-        for (std::int32_t ordinal = first; ordinal <= last; ++ordinal) {
-            if (removal_) {
-                removal_->Remove(set_.NameOf(ordinal));
-            } else if (std::string reason; !RemoveFile(set_.NameOf(ordinal), reason)) {
-                receiver_.OnPieceKept(set_.NameOf(ordinal), reason);
-            }
+        if (removal_) {
+            removal_->RemoveUpTo(last);
+            TellKept(removal_->TakeKept());
+            return;
         }
-        if (removal_) TellKept(removal_->TakeKept());
+        for (std::int32_t ordinal = first; ordinal <= last; ++ordinal)
+            if (std::string reason; !RemoveFile(set_.NameOf(ordinal), reason))
+                receiver_.OnPieceKept(set_.NameOf(ordinal), reason);
     }
 
     // Returns once every piece handed for removal is gone or has stayed.
