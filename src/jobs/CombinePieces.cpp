@@ -266,9 +266,9 @@ private:
     // the proven pieces that an ended flush covers go, many small ones together: each word with
     // the flush thread costs about as much as a small piece's copy.
     //
-    // The pieces up to flushed_ are in the output on the disk and gone; those after it up to
-    // durable_ are in the output on the disk, those up to verified_ whole and proven, and those
-    // up to copied_ whole. A piece goes only once it is proven and a flush that began after its
+    // The pieces up to flushed_ are in the output on the disk and gone, or handed to the removal
+    // thread, which removes them in order; those after it up to durable_ are in the output on
+    // the disk, those up to verified_ whole and proven, and those up to copied_ whole. A piece goes only once it is proven and a flush that began after its
     // last byte was written has ended, so that a power cut at any moment leaves each piece
     // either still there or in the output on the disk.
     void KeepFlushing(std::int64_t written)
@@ -304,8 +304,9 @@ private:
     }
 
     // Pieces whose bytes are all in the output on the disk, removed in order; one that stays is
-    // told. While the join copies, they are removed on a thread of their own, and one that
-    // stays is told with the next pieces handed over, or once the removals are waited for.
+    // told. While the join copies, they are removed on a thread of their own, which takes every
+    // piece after those handed before, up to last; one that stays is told with the next pieces
+    // handed over, or once the removals are waited for.
     void RemovePieces(std::int32_t first, std::int32_t last)
     {
         if (removal_) {
