@@ -136,9 +136,7 @@ bool TfrmCombine::OnRebuildPieces(const std::string& basePath, std::int32_t miss
 void TfrmCombine::OnRebuildStart(const std::vector<std::string>& pieces)
 {
     rebuilding_ = true;
-    std::string text = RebuildingLine(pieces.front());
-    if (pieces.size() > 1) text += "\r\n" + MorePiecesLine(pieces.size() - 1);
-    lblCombine.SetText(text);
+    lblCombine.SetText(RebuildingLine(pieces.front(), pieces.size() - 1, "\r\n"));
     pgbCombine.SetMax(RebuildSteps);
     pgbCombine.SetPosition(0);
     Application::ProcessMessages();

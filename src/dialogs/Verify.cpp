@@ -90,8 +90,8 @@ void TfrmVerify::OfferRepair(SetRepair& repair)
     if (!Application::Ask(RepairPiecesQuestion(FileNamePart(basePath), missing, lost - missing, "\n\n"))) return;
 
     // The label names the first piece to be rebuilt, and counts the others.
-    std::string rebuilding = RebuildingLine(MakePieceName(basePath, repair.Lost().front()));
-    if (lost > 1) rebuilding += "\r\n" + MorePiecesLine(static_cast<std::size_t>(lost - 1));
+    const std::string rebuilding =
+        RebuildingLine(MakePieceName(basePath, repair.Lost().front()), static_cast<std::size_t>(lost - 1), "\r\n");
     stopRequested_ = false;
     cmdOK.SetEnabled(false);
     cmdAbout.SetEnabled(false);

@@ -117,9 +117,10 @@ std::string RepairPiecesQuestion(const std::string& baseName, std::int32_t missi
     return RebuildableSentence(baseName, missing, damaged) + between + "Rebuild " + them + " now?";
 }
 
-std::string RebuildingLine(const std::string& piecePath)
+std::string RebuildingLine(const std::string& piecePath, std::size_t others, const std::string& between)
 {
-    return "Rebuilding : " + piecePath;
+    const std::string line = "Rebuilding : " + piecePath;
+    return others == 0 ? line : line + between + MorePiecesLine(others);
 }
 
 std::string DamagedCopiesKeptLine(std::size_t count)

@@ -75,8 +75,8 @@ std::string RebuildPiecesQuestion(const std::string& baseName, std::int32_t miss
 std::string RepairPiecesQuestion(const std::string& baseName, std::int32_t missing, std::int32_t damaged,
                                  const std::string& between);
 // The dialogs' label while lost pieces are rebuilt: "Rebuilding : /home/ann/report.doc.003.split",
-// the first of them, with MorePiecesLine below it for the others.
-std::string RebuildingLine(const std::string& piecePath);
+// the first of them, and where others follow it, between and MorePiecesLine for them.
+std::string RebuildingLine(const std::string& piecePath, std::size_t others, const std::string& between);
 // Below the pieces a repair rebuilt: "1 damaged copy kept as .damaged", "2 damaged copies ...".
 std::string DamagedCopiesKeptLine(std::size_t count);
 // The verify dialog's label while it reads a piece: "Verifying : /home/ann/report.doc.002.split".

@@ -1,7 +1,7 @@
 // The settings on Linux: the INI file that QSettings keeps for organisation "Oxwald",
 // application "Tesselo". Reads fall back from the user's file to the machine-wide one;
 // writes go to the user's file. A failure names the file it concerns.
-#include "SettingsStore.h"
+#include "settings/SettingsText.h"
 
 #include "failures/Failures.h"
 
@@ -15,7 +15,9 @@ ERegistryException InFile(const ERegistryException& failure, const QSettings& se
     return ERegistryException(failure.Message() + " in “" + settings.fileName().toStdString() + "”", failure.Kind());
 }
 
-std::string LoadText(const char* valueName)
+}  // namespace
+
+std::string LoadSettingText(const char* valueName)
 {
     // Each file read on its own, so that a failure names the one at fault.
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
@@ -30,32 +32,10 @@ std::string LoadText(const char* valueName)
     return {};
 }
 
-void SaveText(const char* valueName, const std::string& text)
+void SaveSettingText(const char* valueName, const std::string& text)
 {
     QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Oxwald", "Tesselo");
     settings.setValue(valueName, QString::fromStdString(text));
     settings.sync();
     if (settings.status() != QSettings::NoError) throw InFile(FailedToSetData(valueName), settings);
-}
-
-}  // namespace
-
-std::string LoadMaxSize()
-{
-    return LoadText("MaxSize");
-}
-
-std::string LoadRecoveryPieces()
-{
-    return LoadText("RecoveryPieces");
-}
-
-void SaveMaxSize(const std::string& text)
-{
-    SaveText("MaxSize", text);
-}
-
-void SaveRecoveryPieces(const std::string& text)
-{
-    SaveText("RecoveryPieces", text);
 }

@@ -1,6 +1,6 @@
 // The settings in the registry: HKEY_LOCAL_MACHINE\Software\Oxwald\Tesselo, values "MaxSize" and
 // "RecoveryPieces".
-#include "SettingsStore.h"
+#include "settings/SettingsText.h"
 
 #include "failures/Failures.h"
 
@@ -34,7 +34,9 @@ private:
     HKEY key_ = nullptr;
 };
 
-std::string LoadText(const char* valueName)
+}  // namespace
+
+std::string LoadSettingText(const char* valueName)
 {
     SettingsKey key;
     DWORD size = 0;
@@ -54,32 +56,10 @@ std::string LoadText(const char* valueName)
     return text.substr(0, text.find('\0'));
 }
 
-void SaveText(const char* valueName, const std::string& text)
+void SaveSettingText(const char* valueName, const std::string& text)
 {
     SettingsKey key;
     if (!key.Handle() || RegSetValueExA(key.Handle(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                                         static_cast<DWORD>(text.size() + 1)) != ERROR_SUCCESS)
         throw FailedToSetData(valueName);
-}
-
-}  // namespace
-
-std::string LoadMaxSize()
-{
-    return LoadText("MaxSize");
-}
-
-std::string LoadRecoveryPieces()
-{
-    return LoadText("RecoveryPieces");
-}
-
-void SaveMaxSize(const std::string& text)
-{
-    SaveText("MaxSize", text);
-}
-
-void SaveRecoveryPieces(const std::string& text)
-{
-    SaveText("RecoveryPieces", text);
 }

@@ -218,7 +218,9 @@ TEST(CombineDialog, ShowsProgressByTheBytes)
         EXPECT_EQ(paint.state.position == 300, paint.written == 3 * std::int64_t{FourBlocks})
             << "the bar stands at " << paint.state.position << " with " << paint.written << " bytes joined";
         // Until every piece is in, the join is under its part file's name, never the final one.
-        if (paint.state.position < 300) EXPECT_FALSE(paint.finalName) << "at " << paint.state.position;
+        if (paint.state.position < 300) {
+            EXPECT_FALSE(paint.finalName) << "at " << paint.state.position;
+        }
     }
     ASSERT_FALSE(positions.empty()) << "the window was not drawn while the pieces were joined";
     EXPECT_EQ(positions.front(), 0);
@@ -573,28 +575,13 @@ TEST(CombineDialog, UndeletablePieceIsTold)
     EXPECT_EQ(run.boxes[0].caption, "Tesselo");
 }
 
-// Without a path the program ends at once.
 // Where recovery files can rebuild the lost pieces, the combine asks first, with No the default.
 // Yes: while they are rebuilt, the label names them and the bar counts the bytes rebuilt; then the
 // set is joined, and whole: the pieces, their check file, the recovery files and the damaged copy
 // go. No, clicked or taken with Enter: the run ends with every file as it was.
 TEST(CombineDialog, RebuildsLostPiecesFirst)
 {
-    const struct {
-        const char* how;
-        BoxWatcher answer;  // none: Enter
-        bool rebuilt;
-    } cases[] = {
-        {"a click on Yes",
-         [](QMessageBox& box) {
-             SaveScreenshot(&box, "rebuild-question");
-             ClickWithMouse(box.button(QMessageBox::Yes));
-         },
-         true},
-        {"a click on No", [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::No)); }, false},
-        {"Enter", {}, false},
-    };
-    for (const auto& c : cases) {
+    for (const Answer& c : YesNoOrEnter("rebuild-question")) {
         SCOPED_TRACE(c.how);
         const TwoPiecesLost set;
         ASSERT_TRUE(set.split);
@@ -603,13 +590,13 @@ TEST(CombineDialog, RebuildsLostPiecesFirst)
         const SlowBar slowBar([&](QWidget* dialog) { painted.push_back(StateOf(dialog)); });
 
         std::vector<Step> steps;
-        if (c.rebuilt)
+        if (c.yes)
             steps.push_back([&] {
                 QDialog* dialog = TheDialog("Combine");
                 ExpectState(StateOf(dialog), QString::fromStdString("Combining : " + set.base + "\nDone."), 3, 3, true);
                 PressKey(dialog, Qt::Key_Return);
             });
-        const RunResult run = RunTesselo({"/Combine", set.base + ".001.split"}, steps, c.answer);
+        const RunResult run = RunTesselo({"/Combine", set.base + ".001.split"}, steps, c.watcher);
 
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.stepsTaken, steps.size());
@@ -622,7 +609,7 @@ TEST(CombineDialog, RebuildsLostPiecesFirst)
         EXPECT_EQ(box.icon, QMessageBox::Question);
         EXPECT_EQ(box.buttons, QMessageBox::Yes | QMessageBox::No);
         EXPECT_EQ(box.defaultButton, QMessageBox::No);
-        if (!c.rebuilt) {
+        if (!c.yes) {
             EXPECT_EQ(ChangedFiles(before, FolderSnapshot(set.files.Path())), "");
             continue;
         }
@@ -712,6 +699,7 @@ TEST(CombineDialog, TooFewRecoveryFilesChangeNothing)
     EXPECT_EQ(ChangedFiles(before, FolderSnapshot(set.files.Path())), "");
 }
 
+// Without a path the program ends at once.
 TEST(CombineDialog, WithoutAPathEndsAtOnce)
 {
     const RunResult run = RunTesselo({"/Combine"}, {});

@@ -223,6 +223,20 @@ void SaveScreenshot(QWidget* widget, const QString& name)
     EXPECT_TRUE(widget->grab().save(path)) << path.toStdString();
 }
 
+std::vector<Answer> YesNoOrEnter(const QString& screenshot)
+{
+    return {
+        {"a click on Yes",
+         [screenshot](QMessageBox& box) {
+             SaveScreenshot(&box, screenshot);
+             ClickWithMouse(box.button(QMessageBox::Yes));
+         },
+         true},
+        {"a click on No", [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::No)); }, false},
+        {"Enter", {}, false},
+    };
+}
+
 void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';

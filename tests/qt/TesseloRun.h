@@ -88,6 +88,15 @@ void CloseWithCloseBox(QWidget* window);
 // Saves a picture of the widget as NAME.png among the build tree's screenshots.
 void SaveScreenshot(QWidget* widget, const QString& name);
 
+// One way to answer a Yes/No question, and whether it says yes.
+struct Answer {
+    const char* how;
+    BoxWatcher watcher;  // none: Enter
+    bool yes;
+};
+// A click on Yes (the box saved as the screenshot named), a click on No, and Enter.
+std::vector<Answer> YesNoOrEnter(const QString& screenshot);
+
 // How the test's messages show Qt's values.
 void PrintTo(const QString& text, std::ostream* out);
 void PrintTo(const QStringList& texts, std::ostream* out);

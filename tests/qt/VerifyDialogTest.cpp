@@ -257,21 +257,7 @@ TEST(VerifyDialog, SetWithoutCheckFile)
 // the damaged copy kept beside it. No, clicked or taken with Enter: every file is as it was.
 TEST(VerifyDialog, OffersToRebuildLostPieces)
 {
-    const struct {
-        const char* how;
-        BoxWatcher answer;  // none: Enter
-        bool rebuilt;
-    } cases[] = {
-        {"a click on Yes",
-         [](QMessageBox& box) {
-             SaveScreenshot(&box, "repair-question");
-             ClickWithMouse(box.button(QMessageBox::Yes));
-         },
-         true},
-        {"a click on No", [](QMessageBox& box) { ClickWithMouse(box.button(QMessageBox::No)); }, false},
-        {"Enter", {}, false},
-    };
-    for (const auto& c : cases) {
+    for (const Answer& c : YesNoOrEnter("repair-question")) {
         SCOPED_TRACE(c.how);
         const TwoPiecesLost set;
         ASSERT_TRUE(set.split);
@@ -284,17 +270,17 @@ TEST(VerifyDialog, OffersToRebuildLostPieces)
             {"/Verify", set.base + ".split.sha256"}, {[&] {
                 QDialog* dialog = TheDialog("Verify");
                 const VerifyState state = StateOf(dialog);
-                EXPECT_EQ(state.label, c.rebuilt ? "data: all 3 pieces OK\ndata.002.split: REBUILT\n"
+                EXPECT_EQ(state.label, c.yes ? "data: all 3 pieces OK\ndata.002.split: REBUILT\n"
                                                    "data.003.split: REBUILT\n1 damaged copy kept as .damaged"
                                                  : "data: 1 of 3 pieces OK, 1 DAMAGED, 1 MISSING\n"
                                                    "data.002.split: MISSING\ndata.003.split: DAMAGED");
                 EXPECT_EQ(state.position, state.maximum);
                 EXPECT_TRUE(state.okEnabled && state.aboutEnabled);
                 EXPECT_EQ(QApplication::focusWidget(), ControlOf<QPushButton>(dialog, "cmdOK"));
-                if (c.rebuilt) SaveScreenshot(dialog, "verify-dialog-rebuilt");
+                if (c.yes) SaveScreenshot(dialog, "verify-dialog-rebuilt");
                 PressKey(dialog, Qt::Key_Return);
             }},
-            c.answer);
+            c.watcher);
 
         EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.stepsTaken, 1u);
@@ -305,7 +291,7 @@ TEST(VerifyDialog, OffersToRebuildLostPieces)
                                      "them.\n\nRebuild them now?");
         EXPECT_EQ(run.boxes[0].icon, QMessageBox::Question);
         EXPECT_EQ(run.boxes[0].defaultButton, QMessageBox::No);
-        if (!c.rebuilt) {
+        if (!c.yes) {
             EXPECT_EQ(ChangedFiles(before, FolderSnapshot(set.files.Path())), "");
             continue;
         }
